@@ -1,0 +1,339 @@
+#pragma once
+// The display tree: every object on the display list, containers, timeline clips, shapes and text fields.
+// Objects are owned by their parent (shared_ptr); engine code may keep shared_ptrs to clips it addresses.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Events.h"
+#include "platform/Geometry.h"
+#include "platform/Symbols.h"
+#include "platform/Value.h"
+
+namespace rt {
+
+class Container;
+class Clip;
+class Stage;
+class TextField;
+class Library;
+
+enum class Kind { Shape, MorphShape, Clip, Bitmap, Button, TextField, Container, StaticText, TextLine, Stage };
+const char* kindName(Kind k);
+
+struct GlowFilter {
+    Color color{0xFFFF00, 1.0};
+    double blurX = 6, blurY = 6, strength = 2;
+    bool inner = false;
+};
+
+// Values attached to an object at run time. Not children: listing them never shows placed children.
+class Properties {
+public:
+    Value get(const std::string& name) const;  // unset when absent
+    void set(const std::string& name, Value v);
+    bool has(const std::string& name) const;
+    void remove(const std::string& name);
+    std::vector<std::string> names() const;
+
+private:
+    std::map<std::string, Value> values_;
+};
+
+// Run-time drawing on a shape or clip (debug views, filled rectangles).
+class Graphics {
+public:
+    void clear();
+    void beginFill(uint32_t rgb, double alpha = 1.0);
+    void endFill();
+    void lineStyle(double width, uint32_t rgb, double alpha = 1.0);
+    void drawRect(double x, double y, double w, double h);
+    void drawEllipse(double x, double y, double w, double h);
+    const ShapeDef& shape() const { return shape_; }
+    bool isEmpty() const { return shape_.primitives.empty(); }
+
+private:
+    ShapeDef shape_;
+    std::optional<Color> fill_, stroke_;
+    double strokeWidth_ = 1;
+    friend class DisplayObject;
+    uint64_t* owner_version_ = nullptr;
+};
+
+class DisplayObject : public EventTarget, public std::enable_shared_from_this<DisplayObject> {
+public:
+    explicit DisplayObject(Kind kind);
+    ~DisplayObject() override;
+    DisplayObject(const DisplayObject&) = delete;
+    DisplayObject& operator=(const DisplayObject&) = delete;
+
+    Kind kind() const { return kind_; }
+    const std::string& name() const { return name_; }
+    void setName(std::string n) { name_ = std::move(n); }
+    Container* parent() const { return parent_; }
+    Stage* stage() const;     // null while not on the display list
+    Clip* asClip();           // this object as a clip, or null
+    Container* asContainer(); // this object as a container, or null
+    TextField* asTextField(); // this object as a text field, or null
+    std::shared_ptr<DisplayObject> self() { return shared_from_this(); }
+
+    // Transform and appearance. Setting any transform value detaches the object from its timeline's tweens.
+    double x() const { return x_; }
+    double y() const { return y_; }
+    double scaleX() const { return scaleX_; }
+    double scaleY() const { return scaleY_; }
+    double rotation() const { return rotation_; }
+    double alpha() const { return alpha_; }
+    bool visible() const { return visible_; }
+    void setX(double v);
+    void setY(double v);
+    void setScaleX(double v);
+    void setScaleY(double v);
+    void setRotation(double degrees);
+    void setAlpha(double v);
+    void setVisible(bool v);
+    // Width and height of the bounds in the parent's space; setting them rescales.
+    virtual double width() const;
+    virtual double height() const;
+    virtual void setWidth(double w);
+    virtual void setHeight(double h);
+
+    DisplayObject* mask() const { return mask_.get(); }
+    void setMask(std::shared_ptr<DisplayObject> m);
+    const std::vector<GlowFilter>& filters() const { return filters_; }
+    void setFilters(std::vector<GlowFilter> f);
+    bool mouseEnabled() const { return mouseEnabled_; }
+    void setMouseEnabled(bool v) { mouseEnabled_ = v; }
+    bool useHandCursor() const { return handCursor_; }
+    void setUseHandCursor(bool v) { handCursor_ = v; }
+
+    Properties& props() { return props_; }
+    const Properties& props() const { return props_; }
+
+    // Named operations (an `Init` of a screen, `SetStyle` of the speech bubble). Calling a missing one
+    // logs a line and answers unset.
+    void setOperation(const std::string& name, Callable fn);
+    bool hasOperation(const std::string& name) const;
+    Value callOperation(const std::string& name, const List& args = {});
+
+    // Geometry. Stage coordinates are the root's.
+    Matrix matrix() const;             // own transform in the parent's space
+    Matrix concatenatedMatrix() const; // own space to stage space
+    Point localToGlobal(Point p) const;
+    Point globalToLocal(Point p) const;
+    // Bounds in the space of `space` (null: stage); getRect leaves out stroke widths.
+    Rect getBounds(const DisplayObject* space) const;
+    Rect getRect(const DisplayObject* space) const;
+    // Bounds of what this object itself draws plus its children, in its own space.
+    virtual Rect localBounds(bool withStroke) const;
+    // Hit tests ignore visibility. A point is in stage coordinates.
+    bool hitTestPoint(double stageX, double stageY, bool shapeFlag = true) const;
+    bool hitTestObject(const DisplayObject& other) const;
+    // Does this object's own drawing (not children) cover the local point?
+    virtual bool hitsOwnShape(Point local) const;
+
+    Graphics& graphics();                   // run-time drawing, drawn under children
+    const Graphics* graphicsIfAny() const { return graphics_.get(); }
+
+    // Render bookkeeping: bumped on any change that alters what this object draws.
+    uint64_t version() const { return version_; }
+    void markChanged();
+    // Set once code wrote a transform value; the timeline then leaves this object alone.
+    bool transformByCode() const { return transformByCode_; }
+
+protected:
+    Kind kind_;
+    friend class Container;
+    friend class Clip;
+
+private:
+    std::string name_;
+    Container* parent_ = nullptr;
+    double x_ = 0, y_ = 0, scaleX_ = 1, scaleY_ = 1, rotation_ = 0, alpha_ = 1;
+    bool visible_ = true;
+    bool mouseEnabled_ = true;
+    bool handCursor_ = false;
+    bool transformByCode_ = false;
+    std::shared_ptr<DisplayObject> mask_;
+    std::vector<GlowFilter> filters_;
+    Properties props_;
+    std::map<std::string, Callable> operations_;
+    std::unique_ptr<Graphics> graphics_;
+    uint64_t version_ = 1;
+
+public:
+    // Used by the timeline when it applies a keyframe (does not set transformByCode).
+    void applyTimelineTransform(const Transform& t);
+};
+
+// A vector shape (also morph shapes, static texts drawn as shapes, bitmaps).
+class Shape : public DisplayObject {
+public:
+    explicit Shape(Kind kind = Kind::Shape, std::shared_ptr<const SymbolDef> def = nullptr);
+    const SymbolDef* def() const { return def_.get(); }
+    Rect localBounds(bool withStroke) const override;
+    bool hitsOwnShape(Point local) const override;
+
+private:
+    std::shared_ptr<const SymbolDef> def_;
+};
+
+class Container : public DisplayObject {
+public:
+    explicit Container(Kind kind = Kind::Container);
+    ~Container() override;
+
+    // Children: depth is the index; a higher index is drawn over a lower one.
+    DisplayObject* addChild(std::shared_ptr<DisplayObject> child);
+    DisplayObject* addChildAt(std::shared_ptr<DisplayObject> child, int index);
+    std::shared_ptr<DisplayObject> removeChild(DisplayObject* child);
+    std::shared_ptr<DisplayObject> removeChildAt(int index);
+    DisplayObject* getChildByName(const std::string& name) const;  // first match, or null
+    DisplayObject* getChildAt(int index) const;                     // null when out of range
+    int getChildIndex(const DisplayObject* child) const;            // -1 when not a child
+    bool setChildIndex(DisplayObject* child, int index);
+    bool swapChildren(DisplayObject* a, DisplayObject* b);
+    bool swapChildrenAt(int i, int j);
+    int numChildren() const { return static_cast<int>(children_.size()); }
+    bool contains(const DisplayObject* descendant) const;
+    const std::vector<std::shared_ptr<DisplayObject>>& children() const { return children_; }
+
+    bool mouseChildren() const { return mouseChildren_; }
+    void setMouseChildren(bool v) { mouseChildren_ = v; }
+
+    Rect localBounds(bool withStroke) const override;
+
+protected:
+    std::vector<std::shared_ptr<DisplayObject>> children_;
+    bool mouseChildren_ = true;
+};
+
+// Attached to a clip by the library when its symbol's linkage name has a registered behaviour class:
+// adds frame scripts and named operations, and keeps the behaviour's own state with the clip.
+class Behaviour {
+public:
+    virtual ~Behaviour();
+    virtual void bind(Clip& clip) = 0;
+};
+
+// A clip with a timeline: frames 1..n, labels, optional named scenes (the root's).
+class Clip : public Container {
+public:
+    Clip(std::shared_ptr<const SymbolDef> def, Library* library, Kind kind = Kind::Clip);
+    ~Clip() override;
+
+    const SymbolDef* def() const { return def_.get(); }
+    const std::string& linkageName() const;  // the library class name of the symbol ("" when none)
+    int totalFrames() const;                 // of the current scene when the clip has scenes
+    int currentFrame() const;                // 1-based, within the current scene
+    std::string currentLabel() const;        // the last label at or before the playhead ("" if none)
+    std::string currentFrameLabel() const;   // the label on the current frame exactly ("" if none)
+    std::vector<FrameLabel> labels() const;
+    bool hasLabel(const std::string& label) const;
+    std::string currentSceneName() const;
+    bool isPlaying() const { return playing_; }
+
+    // Gotos answer false and change nothing when the label (or scene) does not exist or the frame is out of
+    // range. A goto to another frame rebuilds the timeline children at once and runs that frame's script
+    // before it returns; a goto to the current frame changes nothing and runs no script.
+    bool gotoAndStop(int frame, const std::string& scene = "");
+    bool gotoAndStop(const std::string& label, const std::string& scene = "");
+    bool gotoAndPlay(int frame, const std::string& scene = "");
+    bool gotoAndPlay(const std::string& label, const std::string& scene = "");
+    void play();
+    void stop();
+    bool nextFrame();
+    bool prevFrame();
+
+    // Frame scripts (frame 1-based over the whole timeline). One per frame; a new one replaces the old.
+    void addFrameScript(int frame, std::function<void()> fn);
+    void setBehaviour(std::unique_ptr<Behaviour> b);
+    Behaviour* behaviour() const { return behaviour_.get(); }
+    template <class T>
+    T* behaviourAs() const { return dynamic_cast<T*>(behaviour_.get()); }
+
+    // Button clips: frames 1..4 are up, over, down and hit; `enabled` switches pointer handling.
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool v) { enabled_ = v; }
+
+    // --- used by the frame cycle ---
+    // Advance one frame when playing (wrapping); returns true when a new frame was entered.
+    bool advance();
+    // Run the script of the current frame if it has not run since the frame was entered.
+    void runPendingScript();
+
+private:
+    std::shared_ptr<const SymbolDef> def_;
+    Library* library_;
+    int frame_ = 1;   // absolute frame of the whole timeline
+    bool playing_ = true;
+    bool enabled_ = true;
+    bool scriptPending_ = false;
+    std::map<int, std::function<void()>> scripts_;
+    std::unique_ptr<Behaviour> behaviour_;
+    // Timeline children currently alive, keyed by placement index in the def.
+    std::map<int, std::weak_ptr<DisplayObject>> placed_;
+    int gotoDepth_ = 0;
+    void enterFrame(int absoluteFrame, bool runScriptNow);
+    void rebuildChildren();
+    int sceneStart() const;
+    int sceneEnd() const;
+    int resolveLabel(const std::string& label, const std::string& scene) const;  // absolute frame or 0
+    int resolveFrame(int frame, const std::string& scene) const;
+};
+
+// A text field. Measuring uses Pango and needs no display.
+class TextField : public DisplayObject {
+public:
+    explicit TextField(const TextDef& def = {}, Kind kind = Kind::TextField);
+
+    const std::string& text() const { return text_; }
+    void setText(const std::string& t);
+    const TextFormat& format() const { return format_; }
+    void setFormat(const TextFormat& f);
+    AutoSize autoSize() const { return autoSize_; }
+    void setAutoSize(AutoSize a);
+    bool wordWrap() const { return wordWrap_; }
+    void setWordWrap(bool v);
+    bool multiline() const { return multiline_; }
+    void setMultiline(bool v);
+    bool selectable() const { return selectable_; }
+    void setSelectable(bool v) { selectable_ = v; }
+    int scrollV() const { return scrollV_; }
+    void setScrollV(int v);
+    int maxScrollV() const;
+    int numLines() const;
+    // Size of the laid-out text (without the 2-pixel gutters).
+    double textWidth() const;
+    double textHeight() const;
+    // A text field's width and height are its box; setting them resizes the box, not the scale.
+    double width() const override;
+    double height() const override;
+    void setWidth(double w) override;
+    void setHeight(double h) override;
+    const std::optional<Color>& background() const { return background_; }
+    const std::optional<Color>& border() const { return border_; }
+
+    Rect localBounds(bool withStroke) const override;
+    bool hitsOwnShape(Point local) const override;
+
+private:
+    std::string text_;
+    TextFormat format_;
+    AutoSize autoSize_ = AutoSize::None;
+    bool wordWrap_ = false, multiline_ = false, selectable_ = false;
+    double boxX_ = 0, boxWidth_ = 100, boxHeight_ = 20;
+    int scrollV_ = 1;
+    std::optional<Color> background_, border_;
+    void relayout();  // applies auto-size after a change
+};
+
+// Creates an object of the given kind without a symbol (code-made clips, containers).
+std::shared_ptr<Clip> makeClip(int frames = 1);
+std::shared_ptr<Container> makeContainer();
+std::shared_ptr<Shape> makeShape();
+std::shared_ptr<TextField> makeTextField(const TextDef& def = {});
+
+}  // namespace rt

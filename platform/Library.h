@@ -1,0 +1,59 @@
+#pragma once
+// The library: symbols read from the art files, instances created by linkage name, behaviour classes bound
+// to the symbols they are registered for, and library sounds found by name.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Display.h"
+#include "platform/Symbols.h"
+
+namespace rt {
+
+using BehaviourFactory = std::function<std::unique_ptr<Behaviour>()>;
+
+class Library {
+public:
+    // Reads every *.json file of `dir` (see docs/art.md). A damaged file is reported (file and symbol named)
+    // and skipped; the rest still loads. Answers false when any file failed.
+    bool loadDirectory(const std::string& dir);
+    // Reads one art document from text (tests); `source` names it in error messages.
+    bool loadText(const std::string& json, const std::string& source);
+    const std::vector<std::string>& errors() const { return errors_; }
+
+    void addSymbol(SymbolDef def);
+    const SymbolDef* symbol(const std::string& id) const;            // by id
+    const SymbolDef* symbolByLinkage(const std::string& name) const; // by linkage name
+    bool hasLinkage(const std::string& name) const { return symbolByLinkage(name) != nullptr; }
+    // The root symbol of the document ("root" in the art, see docs/art.md).
+    const std::string& rootSymbol() const { return rootSymbol_; }
+
+    // Creates an instance of a symbol by linkage name (or id) with its behaviour bound; null (and a log
+    // line) when unknown.
+    std::shared_ptr<DisplayObject> create(const std::string& linkageOrId);
+    std::shared_ptr<Clip> createClip(const std::string& linkageOrId);  // null when not a clip
+    // Creates from a definition (used by timelines for their children).
+    std::shared_ptr<DisplayObject> instantiate(const std::shared_ptr<const SymbolDef>& def);
+
+    // Behaviour classes, by linkage name; registered explicitly at start-up (no static initialisers).
+    static void registerBehaviour(const std::string& linkage, BehaviourFactory factory);
+    static bool hasBehaviour(const std::string& linkage);
+
+    // Library sounds by name.
+    const SoundDef* sound(const std::string& name) const;
+    const std::string& directory() const { return dir_; }
+
+    static Library* current();  // the library of this run
+    static void setCurrent(Library* lib);
+
+private:
+    std::map<std::string, std::shared_ptr<const SymbolDef>> byId_;
+    std::map<std::string, std::shared_ptr<const SymbolDef>> byLinkage_;
+    std::vector<std::string> errors_;
+    std::string rootSymbol_;
+    std::string dir_;
+};
+
+}  // namespace rt

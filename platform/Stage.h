@@ -1,0 +1,98 @@
+#pragma once
+// The stage and the frame cycle. One tick of the player runs, in this order:
+//   1. deliver queued input (pointer, keys, the Back key, application events) and finished sounds, in
+//      arrival order;
+//   2. advance every playing clip on the display list by one frame (depth-first, parent before children,
+//      children in index order);
+//   3. dispatch enter-frame to its listeners, in registration order;
+//   4. run the scripts of the frames entered in step 2, in the order of step 2;
+//   5. dispatch exit-frame to its listeners;
+//   6. render, when there is a renderer.
+// The whole order lives in Stage::tick().
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Display.h"
+
+namespace rt {
+
+class Renderer;
+
+struct InputEvent {
+    enum class Type { PointerDown, PointerUp, PointerMove, KeyDown, KeyUp, Back, Activate, Deactivate, Exiting };
+    Type type = Type::PointerMove;
+    double x = 0, y = 0;  // stage coordinates
+    int keyCode = 0;
+    bool ctrl = false;
+};
+
+class Stage : public Container {
+public:
+    Stage(double width = 800, double height = 600, double frameRate = 20);
+    ~Stage() override;
+
+    double stageWidth() const { return width_; }
+    double stageHeight() const { return height_; }
+    double frameRate() const { return frameRate_; }
+    void setFrameRate(double fps) { frameRate_ = fps; }
+    uint64_t frameCount() const { return frames_; }  // ticks run so far
+
+    // The pointer, in stage coordinates.
+    double mouseX() const { return mouseX_; }
+    double mouseY() const { return mouseY_; }
+    // The bounds of everything shown, in stage coordinates.
+    Rect contentBounds() const;
+
+    // Input arrives here from the hosts (and tests) and is delivered at the start of the next tick.
+    void queueInput(const InputEvent& e);
+    // Work to run in step 1 after the input (finished sounds, HTTP completions), in arrival order.
+    void queueTask(std::function<void()> fn);
+
+    // One tick of the frame cycle (see the top of this file).
+    void tick();
+    void setRenderer(Renderer* r) { renderer_ = r; }
+
+    // The topmost object under a stage point that pointer switches allow, or null.
+    DisplayObject* hitTarget(double x, double y);
+    // Pointer cursor shown or hidden (the window host reads it).
+    bool pointerVisible() const { return pointerVisible_; }
+    void setPointerVisible(bool v) { pointerVisible_ = v; }
+    // Application exit requested by the game (the hosts end the run with this code).
+    void requestExit(int code) { exitRequested_ = true; exitCode_ = code; }
+    bool exitRequested() const { return exitRequested_; }
+    int exitCode() const { return exitCode_; }
+
+    // Frame listeners from every object, in registration order (EventTarget registers them here).
+    void registerFrameListener(EventTarget* target, const std::string& type);
+    void unregisterFrameListener(EventTarget* target, const std::string& type);
+
+    static Stage* current();  // the stage of this run (one per process at a time)
+
+private:
+    double width_, height_, frameRate_;
+    uint64_t frames_ = 0;
+    double mouseX_ = 0, mouseY_ = 0;
+    bool pointerVisible_ = true;
+    bool exitRequested_ = false;
+    int exitCode_ = 0;
+    Renderer* renderer_ = nullptr;
+    std::deque<InputEvent> input_;
+    std::deque<std::function<void()>> tasks_;
+    std::weak_ptr<DisplayObject> pressed_;   // got the pointer-down
+    std::weak_ptr<DisplayObject> hovered_;   // under the pointer, for roll-over and roll-out
+    struct FrameListener {
+        EventTarget* target;
+        std::string type;
+    };
+    std::vector<FrameListener> frameListeners_;
+    void deliver(const InputEvent& e);
+    void dispatchFrameEvent(const std::string& type);
+};
+
+// Dispatches a bubbling event from `target` through its ancestors to the stage.
+void dispatchBubbling(DisplayObject* target, Event& e);
+
+}  // namespace rt

@@ -1,0 +1,41 @@
+#pragma once
+// Device storage under one root: a desktop directory and an application-storage directory. Paths are
+// relative ("Divuriviz/zuvoz_tuq/settings.txt"); no operation reaches outside the root ("../" is refused).
+// Writes are atomic: a temporary file renamed over the old one.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace rt {
+
+class Storage {
+public:
+    enum class Area { Desktop, AppStorage };
+    explicit Storage(std::string root);  // root: $XDG_DATA_HOME/zuvoz by default (see defaultRoot)
+    static std::string defaultRoot();
+
+    const std::string& root() const { return root_; }
+    bool createFolder(Area area, const std::string& path);
+    bool deleteFolder(Area area, const std::string& path);  // recursive
+    bool exists(Area area, const std::string& path) const;
+    std::vector<std::string> list(Area area, const std::string& path) const;  // names, sorted
+    std::optional<std::vector<uint8_t>> readBytes(Area area, const std::string& path) const;
+    std::optional<std::string> readText(Area area, const std::string& path) const;  // UTF-8
+    bool writeBytes(Area area, const std::string& path, const std::vector<uint8_t>& data);
+    bool writeText(Area area, const std::string& path, const std::string& text);
+    bool remove(Area area, const std::string& path);
+    // The full file-system path, or nullopt when `path` would leave the root.
+    std::optional<std::string> resolve(Area area, const std::string& path) const;
+
+    // The storage permission: answers "granted" on the next frame (through Stage::queueTask).
+    void requestPermission(std::function<void(const std::string& status)> done);
+    bool permissionGranted() const { return granted_; }
+
+private:
+    std::string root_;
+    bool granted_ = false;
+};
+
+}  // namespace rt
