@@ -1,0 +1,157 @@
+// The command line and the scripted-input file of the program.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/HostOptions.h"
+
+namespace {
+
+using rt::HostOptions;
+using rt::ScriptedInput;
+
+std::string tempFile(const std::string& name, const std::string& text) {
+    auto path = std::filesystem::temp_directory_path() / ("zuvoz_hostoptions_" + name);
+    std::ofstream(path) << text;
+    return path.string();
+}
+
+TEST(HostOptions, ReadsEveryOption) {
+    std::string input = tempFile("ok.txt", "5 tap 10 20\n1 key CONTROL\n");
+    auto r = rt::parseHostOptions({"--headless", "--frames", "30", "--input", input, "--screenshot", "3:a.png",
+                                   "--screenshot", "7:dir/b.png", "--dump-tree", "2:t.json", "--storage", "/tmp/s",
+                                   "--param", "Language=en", "--param", "Url=a=b", "--log", "log.txt", "--seed",
+                                   "42", "--art", "/tmp/art"});
+    ASSERT_TRUE(r.ok()) << r.error;
+    const HostOptions& o = r.options;
+    EXPECT_TRUE(o.headless);
+    EXPECT_FALSE(o.help);
+    EXPECT_EQ(o.frames, 30u);
+    ASSERT_EQ(o.input.size(), 2u);
+    EXPECT_EQ(o.input[0].frame, 1u);  // sorted by frame
+    EXPECT_EQ(o.input[1].type, ScriptedInput::Type::Tap);
+    ASSERT_EQ(o.screenshots.size(), 2u);
+    EXPECT_EQ(o.screenshots[1].frame, 7u);
+    EXPECT_EQ(o.screenshots[1].file, "dir/b.png");
+    ASSERT_EQ(o.treeDumps.size(), 1u);
+    EXPECT_EQ(o.treeDumps[0].frame, 2u);
+    EXPECT_EQ(o.storageDir, "/tmp/s");
+    EXPECT_EQ(o.params.at("Language"), "en");
+    EXPECT_EQ(o.params.at("Url"), "a=b");  // split at the first '='
+    EXPECT_EQ(o.logFile, "log.txt");
+    EXPECT_EQ(o.seed, 42u);
+    EXPECT_EQ(o.artDir, "/tmp/art");
+    EXPECT_EQ(o.lastScheduledFrame(), 7u);
+}
+
+TEST(HostOptions, DefaultsAndHelp) {
+    auto r = rt::parseHostOptions(std::vector<std::string>{});
+    ASSERT_TRUE(r.ok());
+    EXPECT_FALSE(r.options.headless);
+    EXPECT_FALSE(r.options.frames);
+    EXPECT_FALSE(r.options.seed);
+    EXPECT_EQ(r.options.lastScheduledFrame(), 0u);
+    EXPECT_TRUE(rt::parseHostOptions({"--help"}).options.help);
+    EXPECT_NE(std::string(rt::usageText()).find("--dump-tree FRAME:FILE"), std::string::npos);
+}
+
+TEST(HostOptions, RejectsBadArguments) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string mentions;
+    } cases[] = {
+        {{"--bogus"}, "--bogus"},
+        {{"game.swf"}, "game.swf"},
+        {{"--frames"}, "--frames needs a value"},
+        {{"--frames", "ten"}, "ten"},
+        {{"--frames", "-3"}, "-3"},
+        {{"--frames", "5", "--frames", "6"}, "twice"},
+        {{"--seed", "1.5"}, "1.5"},
+        {{"--screenshot", "a.png"}, "FRAME:FILE"},
+        {{"--screenshot", "0:a.png"}, "FRAME:FILE"},
+        {{"--dump-tree", "3:"}, "FRAME:FILE"},
+        {{"--param", "=x"}, "KEY=VALUE"},
+        {{"--param", "novalue"}, "KEY=VALUE"},
+        {{"--art", ""}, "--art"},
+        {{"--frames", "5", "--screenshot", "6:late.png"}, "late.png"},
+        {{"--input", "/nonexistent/zuvoz/input.txt"}, "input.txt"},
+    };
+    for (const auto& c : cases) {
+        auto r = rt::parseHostOptions(c.args);
+        EXPECT_FALSE(r.ok()) << c.args[0];
+        EXPECT_NE(r.error.find(c.mentions), std::string::npos) << r.error;
+    }
+}
+
+TEST(HostOptions, InputFileErrorNamesItsLine) {
+    std::string input = tempFile("bad.txt", "# start\n\n1 tap 1 2\n2 jump 3 4\n");
+    auto r = rt::parseHostOptions({"--input", input});
+    ASSERT_FALSE(r.ok());
+    EXPECT_NE(r.error.find(input + ":4:"), std::string::npos) << r.error;
+}
+
+TEST(InputScript, ReadsEveryKindOfLine) {
+    std::string error;
+    auto events = rt::parseInputScript("# a comment\n"
+                                       "\n"
+                                       "  3 tap 400 300.5\r\n"
+                                       "2 down -1 2\n"
+                                       "2 up 5 6\n"
+                                       "4 key escape\n"
+                                       "4 key A\n"
+                                       "6 back\n",
+                                       "in", error);
+    ASSERT_TRUE(events) << error;
+    ASSERT_EQ(events->size(), 6u);
+    const auto& e = *events;
+    // Sorted by frame, in file order within a frame.
+    EXPECT_EQ(e[0].type, ScriptedInput::Type::Down);
+    EXPECT_EQ(e[0].x, -1);
+    EXPECT_EQ(e[1].type, ScriptedInput::Type::Up);
+    EXPECT_EQ(e[2].type, ScriptedInput::Type::Tap);
+    EXPECT_EQ(e[2].frame, 3u);
+    EXPECT_EQ(e[2].y, 300.5);
+    EXPECT_EQ(e[3].keyCode, 27);
+    EXPECT_EQ(e[4].keyCode, 'A');
+    EXPECT_EQ(e[5].type, ScriptedInput::Type::Back);
+    EXPECT_EQ(e[5].frame, 6u);
+}
+
+TEST(InputScript, BadLinesAreErrorsWithTheirNumber) {
+    struct Case {
+        std::string line;
+        std::string mentions;
+    } cases[] = {
+        {"tap 1 2", "frame"},        {"0 tap 1 2", "frame"},       {"x back", "frame"},
+        {"3", "missing"},            {"3 tap 1", "X and Y"},        {"3 tap 1 y", "numbers"},
+        {"3 tap 1 2 3", "X and Y"},  {"3 tap nan 2", "numbers"},    {"3 key", "key name"},
+        {"3 key F13", "F13"},        {"3 back now", "back"},        {"3 swipe 1 2", "swipe"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        auto events = rt::parseInputScript("1 tap 0 0\n# fine\n" + c.line + "\n", "script.txt", error);
+        EXPECT_FALSE(events) << c.line;
+        EXPECT_NE(error.find("script.txt:3:"), std::string::npos) << error;
+        EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
+    }
+}
+
+TEST(InputScript, KeyNames) {
+    struct Case {
+        const char* name;
+        int code;
+    } cases[] = {{"CONTROL", 17}, {"control", 17}, {"ESCAPE", 27}, {"ENTER", 13}, {"SPACE", 32},
+                 {"z", 'Z'},      {"7", '7'},      {"LEFT", 37},   {"DOWN", 40},  {"", 0},
+                 {"CTRLX", 0},    {"AB", 0}};
+    for (const auto& c : cases) EXPECT_EQ(rt::keyCodeForName(c.name), c.code) << c.name;
+}
+
+TEST(HostOptions, DefaultArtDirPrefersTheCompiledInFolder) {
+    EXPECT_EQ(rt::defaultArtDir(ZUVOZ_ART_DIR), ZUVOZ_ART_DIR);
+    auto fallback = rt::defaultArtDir("/nonexistent/zuvoz/art");
+    EXPECT_EQ(std::filesystem::path(fallback).filename(), "art");
+    EXPECT_NE(fallback, "/nonexistent/zuvoz/art");
+}
+
+}  // namespace
