@@ -3,6 +3,7 @@
 // information, HTTP and advertising. One set per run, reached through rt::services(); tests and the
 // headless host install deterministic ones.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -79,5 +80,9 @@ struct Services {
 Services& services();
 // Replaces every service with the deterministic defaults (tests call it in SetUp).
 void resetServices();
+
+// Runs `fn` between frames: in step 1 of the next tick through the stage, or at once when there is no
+// stage (tools, tests without one). Finished sounds, permission answers and ad answers arrive this way.
+void runBetweenFrames(std::function<void()> fn);
 
 }  // namespace rt

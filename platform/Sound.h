@@ -5,16 +5,20 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace rt {
+
+inline constexpr int MaxLoops = 9999999;
 
 class Channel {
 public:
     virtual ~Channel();
-    virtual double positionMs() const = 0;
+    virtual double positionMs() const = 0;  // inside the current loop, from the sound's start
     virtual bool playing() const = 0;
-    virtual void setVolume(double v) = 0;
-    // Stops without reporting completion.
+    virtual void setVolume(double v) = 0;   // 0..1, before the master volume
+    virtual double volume() const = 0;
+    // Stops without reporting completion (also a completion that is due but not yet delivered).
     virtual void stop() = 0;
     // Called once after the last loop (delivered in step 1 of a tick). Not called after stop().
     virtual void onComplete(std::function<void()> fn) = 0;
@@ -23,7 +27,8 @@ public:
 class SoundMixer {
 public:
     virtual ~SoundMixer();
-    // Plays a library sound; loops up to 9,999,999; null when the sound is unknown or no channel is free.
+    // Plays a library sound from `startMs` (every loop starts there), `loops` times (1..9,999,999);
+    // null when the sound is unknown or no channel is free.
     virtual std::shared_ptr<Channel> play(const std::string& name, double startMs = 0, int loops = 1,
                                           double volume = 1.0) = 0;
     virtual double soundLengthMs(const std::string& name) const = 0;  // 0 when unknown
@@ -34,6 +39,60 @@ public:
     virtual void stopAll() = 0;
     // Called once per played frame by the stage (the virtual backend advances its channels here).
     virtual void frameAdvanced(double frameMs) = 0;
+};
+
+// Headless and test backend: nothing is heard; a channel's time is the sum of the frames played since it
+// started, and it completes in the frame in which its last loop ends.
+class VirtualMixer : public SoundMixer {
+public:
+    VirtualMixer();
+    ~VirtualMixer() override;
+
+    std::shared_ptr<Channel> play(const std::string& name, double startMs = 0, int loops = 1,
+                                  double volume = 1.0) override;
+    double soundLengthMs(const std::string& name) const override;
+    bool hasSound(const std::string& name) const override;
+    void setMasterVolume(double v) override;
+    double masterVolume() const override { return master_; }
+    void stopAll() override;
+    void frameAdvanced(double frameMs) override;
+
+    // A silent channel of a given length (the SDL backend uses it for sounds it cannot play).
+    std::shared_ptr<Channel> playSilent(const std::string& name, double lengthMs, double startMs, int loops,
+                                        double volume);
+    // Tests: the names of the channels that play now, in start order.
+    std::vector<std::string> playingSounds() const;
+    int playingCount() const { return static_cast<int>(playingSounds().size()); }
+
+private:
+    class VirtualChannel;
+    std::vector<std::shared_ptr<VirtualChannel>> channels_;
+    double master_ = 1;
+};
+
+// Window backend: SDL2_mixer, opened at the first use. Files lie beside the art
+// (Library::current()->directory()). Without an audio device, or for a sound without a playable file, it
+// behaves like the virtual backend, so sounds still complete.
+class SdlMixer : public SoundMixer {
+public:
+    SdlMixer();
+    ~SdlMixer() override;  // closes the device; call before SDL_Quit
+
+    std::shared_ptr<Channel> play(const std::string& name, double startMs = 0, int loops = 1,
+                                  double volume = 1.0) override;
+    double soundLengthMs(const std::string& name) const override;
+    bool hasSound(const std::string& name) const override;
+    void setMasterVolume(double v) override;
+    double masterVolume() const override;
+    void stopAll() override;
+    void frameAdvanced(double frameMs) override;
+
+    bool deviceOpen() const;  // false until the first play, and when the device could not open
+
+    struct Impl;
+
+private:
+    std::shared_ptr<Impl> impl_;
 };
 
 }  // namespace rt

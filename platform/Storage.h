@@ -4,6 +4,7 @@
 // Writes are atomic: a temporary file renamed over the old one.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,11 +24,14 @@ public:
     std::vector<std::string> list(Area area, const std::string& path) const;  // names, sorted
     std::optional<std::vector<uint8_t>> readBytes(Area area, const std::string& path) const;
     std::optional<std::string> readText(Area area, const std::string& path) const;  // UTF-8
+    // Missing parent folders are created. On failure the old file stays as it was and false is answered.
     bool writeBytes(Area area, const std::string& path, const std::vector<uint8_t>& data);
     bool writeText(Area area, const std::string& path, const std::string& text);
-    bool remove(Area area, const std::string& path);
-    // The full file-system path, or nullopt when `path` would leave the root.
+    bool remove(Area area, const std::string& path);  // a file; false when missing or a folder
+    // The full file-system path inside the area's folder, or nullopt (and a log line) when `path` is
+    // absolute or its ".." segments would leave the area.
     std::optional<std::string> resolve(Area area, const std::string& path) const;
+    std::string areaRoot(Area area) const;  // root + "/desktop" or root + "/app-storage"
 
     // The storage permission: answers "granted" on the next frame (through Stage::queueTask).
     void requestPermission(std::function<void(const std::string& status)> done);
@@ -36,6 +40,7 @@ public:
 private:
     std::string root_;
     bool granted_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // a late permission answer checks it
 };
 
 }  // namespace rt

@@ -18,7 +18,9 @@ public:
     using Spawner = std::function<bool(const std::vector<std::string>& argv)>;
     WebOpener();                          // spawns "xdg-open URL"
     explicit WebOpener(Spawner spawner);  // tests inject one
+    // The window name means nothing on the desktop: every address opens in the browser.
     bool open(const std::string& url, const std::string& window = "_blank");
+    // http:// or https:// (any case) with something after it, and no spaces or control characters.
     static bool isAllowed(const std::string& url);
 
 private:
@@ -27,6 +29,10 @@ private:
 
 // The hosting page's script bridge. There is no page on the desktop: available() is false and every call
 // answers unset, so callers fall back.
+// Starts a program found on PATH with an argument list (argv[0] is the program), never through a shell,
+// and does not wait for it (a detached thread reaps it). False when it could not start.
+bool spawnProgram(const std::vector<std::string>& argv);
+
 class PageBridge {
 public:
     virtual ~PageBridge();
@@ -41,6 +47,8 @@ public:
     std::string url = "file:///zuvoz";
     uint64_t bytesLoaded = 1, bytesTotal = 1;
     std::string parameter(const std::string& key) const;  // "" when absent
+    // Adds one "KEY=VALUE" (the hosts' --param); false when there is no "=" or no key.
+    bool addParameter(const std::string& keyValue);
 };
 
 }  // namespace rt

@@ -1,0 +1,323 @@
+// The window's sound backend on SDL2_mixer.
+//
+// Threads: SDL_mixer reports a finished channel on its audio thread (Mix_ChannelFinished). That callback
+// only records (channel, play token) under `gFinishedMutex`; the main thread collects the records in
+// frameAdvanced() and queues the completions to the stage. No Mix_* call is made while the mutex is held,
+// because SDL_mixer calls the callback with its own audio lock taken.
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cmath>
+#include <map>
+#include <mutex>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "platform/Library.h"
+#include "platform/Log.h"
+#include "platform/Sound.h"
+#include "platform/SoundTiming.h"
+
+namespace rt {
+
+namespace {
+
+constexpr int FirstChannels = 32;
+constexpr int MostChannels = 64;
+
+std::mutex gFinishedMutex;
+// Guarded by gFinishedMutex: the token of the play on each mixer channel (0: none), and what finished.
+std::vector<uint64_t> gTokens;
+std::vector<std::pair<int, uint64_t>> gFinished;
+bool gDeviceTaken = false;  // SDL_mixer has one device per process
+
+void onChannelFinished(int channel) {
+    std::lock_guard lock(gFinishedMutex);
+    if (channel >= 0 && channel < static_cast<int>(gTokens.size()) && gTokens[channel] != 0) {
+        gFinished.emplace_back(channel, gTokens[channel]);
+        gTokens[channel] = 0;
+    }
+}
+
+void setToken(int channel, uint64_t token) {
+    std::lock_guard lock(gFinishedMutex);
+    if (channel >= static_cast<int>(gTokens.size())) gTokens.resize(channel + 1, 0);
+    gTokens[channel] = token;
+}
+
+int toMixVolume(double v) { return static_cast<int>(std::lround(sound::clampVolume(v) * MIX_MAX_VOLUME)); }
+
+class SdlChannel;
+
+}  // namespace
+
+struct SdlMixer::Impl {
+    enum class State { Closed, Open, Failed };
+    State state = State::Closed;
+    VirtualMixer fallback;
+    double master = 1;
+    int frequency = 44100;
+    int frameBytes = 4;
+    std::map<std::string, Mix_Chunk*> chunks;  // by file; null when the file failed to load
+    std::vector<std::shared_ptr<SdlChannel>> slots;  // the play on each mixer channel
+    uint64_t nextToken = 1;
+
+    ~Impl();
+    bool ensureOpen();
+    Mix_Chunk* chunk(const std::string& file);
+    int freeChannel();
+    void release(int channel);
+    void collectFinished();
+    double chunkLengthMs(const Mix_Chunk* c) const {
+        return frameBytes > 0 ? 1000.0 * (c->alen / frameBytes) / frequency : 0.0;
+    }
+};
+
+namespace {
+
+class SdlChannel : public Channel {
+public:
+    SdlChannel(std::weak_ptr<SdlMixer::Impl> owner, int channel, uint64_t token, sound::Timing timing,
+               double volume, Mix_Chunk* part)
+        : owner_(std::move(owner)), channel_(channel), token_(token), timing_(timing),
+          volume_(sound::clampVolume(volume)), part_(part), startTicks_(SDL_GetTicks64()) {}
+    ~SdlChannel() override { freePart(); }
+
+    double positionMs() const override {
+        return playing_ ? timing_.positionAt(static_cast<double>(SDL_GetTicks64() - startTicks_)) : lastPosition_;
+    }
+    bool playing() const override { return playing_; }
+    void setVolume(double v) override {
+        volume_ = sound::clampVolume(v);
+        if (playing_ && !owner_.expired()) Mix_Volume(channel_, toMixVolume(volume_));
+    }
+    double volume() const override { return volume_; }
+    void stop() override {
+        *cancelled_ = true;
+        done_ = nullptr;
+        if (!playing_) return;
+        end();
+        if (auto owner = owner_.lock()) {
+            setToken(channel_, 0);  // the halt below is not a completion
+            Mix_HaltChannel(channel_);
+            owner->release(channel_);
+        }
+        freePart();
+    }
+    void onComplete(std::function<void()> fn) override {
+        if (playing_) done_ = std::move(fn);
+    }
+
+    uint64_t token() const { return token_; }
+    // The device closes: the channel keeps its last position and touches SDL no more.
+    void detach() {
+        end();
+        freePart();
+        *cancelled_ = true;
+        done_ = nullptr;
+    }
+    void finished() {
+        end();
+        freePart();
+        sound::deliverCompletion(std::move(done_), cancelled_);
+        done_ = nullptr;
+    }
+
+private:
+    std::weak_ptr<SdlMixer::Impl> owner_;
+    int channel_;
+    uint64_t token_;
+    sound::Timing timing_;
+    double volume_;
+    Mix_Chunk* part_;  // the sound from the start position on (shares the cached chunk's samples), or null
+    Uint64 startTicks_;
+    bool playing_ = true;
+    double lastPosition_ = 0;
+    std::shared_ptr<bool> cancelled_ = std::make_shared<bool>(false);
+    std::function<void()> done_;
+
+    void end() {
+        lastPosition_ = positionMs();
+        playing_ = false;
+    }
+    void freePart() {
+        // The part only borrows the cached chunk's samples; it is freed once its channel no longer plays
+        // it (finished, stopped, or detached while the device closes).
+        if (part_) Mix_FreeChunk(part_);
+        part_ = nullptr;
+    }
+};
+
+}  // namespace
+
+SdlMixer::Impl::~Impl() {
+    fallback.stopAll();
+    if (state != State::Open) return;
+    {
+        std::lock_guard lock(gFinishedMutex);
+        gTokens.assign(gTokens.size(), 0);
+        gFinished.clear();
+    }
+    Mix_ChannelFinished(nullptr);
+    Mix_HaltChannel(-1);
+    for (auto& play : slots)
+        if (play) play->detach();
+    slots.clear();
+    for (auto& [file, c] : chunks)
+        if (c) Mix_FreeChunk(c);
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    std::lock_guard lock(gFinishedMutex);
+    gDeviceTaken = false;
+}
+
+bool SdlMixer::Impl::ensureOpen() {
+    if (state != State::Closed) return state == State::Open;
+    state = State::Failed;
+    {
+        std::lock_guard lock(gFinishedMutex);
+        if (gDeviceTaken) {
+            logLine("sound: the audio device is already in use by another mixer; sounds play silently");
+            return false;
+        }
+    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        logLine(std::string("sound: no audio (") + SDL_GetError() + "); sounds play silently");
+        return false;
+    }
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        logLine(std::string("sound: the audio device could not open (") + Mix_GetError() +
+                "); sounds play silently");
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    Uint16 format = 0;
+    int channels = 0;
+    Mix_QuerySpec(&frequency, &format, &channels);
+    frameBytes = SDL_AUDIO_BITSIZE(format) / 8 * channels;
+    Mix_AllocateChannels(FirstChannels);
+    slots.resize(FirstChannels);
+    {
+        std::lock_guard lock(gFinishedMutex);
+        gDeviceTaken = true;
+        gTokens.assign(FirstChannels, 0);
+        gFinished.clear();
+    }
+    Mix_ChannelFinished(onChannelFinished);
+    Mix_MasterVolume(toMixVolume(master));
+    state = State::Open;
+    return true;
+}
+
+Mix_Chunk* SdlMixer::Impl::chunk(const std::string& file) {
+    auto it = chunks.find(file);
+    if (it != chunks.end()) return it->second;
+    Library* lib = Library::current();
+    std::string path = (lib && !lib->directory().empty() ? lib->directory() + "/" : std::string()) + file;
+    Mix_Chunk* c = Mix_LoadWAV(path.c_str());
+    if (!c) logLine("sound: cannot load \"" + path + "\" (" + Mix_GetError() + "); it plays silently");
+    chunks[file] = c;
+    return c;
+}
+
+int SdlMixer::Impl::freeChannel() {
+    for (int i = 0; i < static_cast<int>(slots.size()); ++i)
+        if (!slots[i] && !Mix_Playing(i)) return i;
+    if (slots.size() >= MostChannels) return -1;
+    int first = static_cast<int>(slots.size());
+    int count = Mix_AllocateChannels(std::min<int>(first * 2, MostChannels));
+    slots.resize(count);
+    return first < count ? first : -1;
+}
+
+void SdlMixer::Impl::release(int channel) {
+    if (channel >= 0 && channel < static_cast<int>(slots.size())) slots[channel].reset();
+}
+
+void SdlMixer::Impl::collectFinished() {
+    std::vector<std::pair<int, uint64_t>> finished;
+    {
+        std::lock_guard lock(gFinishedMutex);
+        finished.swap(gFinished);
+    }
+    for (auto [channel, token] : finished) {
+        if (channel >= static_cast<int>(slots.size())) continue;
+        auto play = slots[channel];
+        if (!play || play->token() != token) continue;  // stopped meanwhile
+        slots[channel].reset();
+        play->finished();
+    }
+}
+
+SdlMixer::SdlMixer() : impl_(std::make_shared<Impl>()) {}
+
+SdlMixer::~SdlMixer() = default;
+
+std::shared_ptr<Channel> SdlMixer::play(const std::string& name, double startMs, int loops, double volume) {
+    const SoundDef* def = sound::find(name);
+    if (!def) return nullptr;
+    Impl& m = *impl_;
+    Mix_Chunk* whole = (!def->file.empty() && m.ensureOpen()) ? m.chunk(def->file) : nullptr;
+    if (!whole) return m.fallback.playSilent(name, def->lengthMs, startMs, loops, volume);
+
+    sound::Timing timing(m.chunkLengthMs(whole), startMs, loops);
+    Uint32 offset = static_cast<Uint32>(timing.startMs * m.frequency / 1000.0) * m.frameBytes;
+    if (offset >= whole->alen) return m.fallback.playSilent(name, 0, 0, 1, volume);  // nothing left to hear
+    int channel = m.freeChannel();
+    if (channel < 0) {
+        logLine("sound: no free channel for \"" + name + "\"");
+        return nullptr;
+    }
+    Mix_Chunk* part = nullptr;
+    if (offset > 0 && !(part = Mix_QuickLoad_RAW(whole->abuf + offset, whole->alen - offset))) {
+        logLine("sound: cannot play \"" + name + "\" from " + std::to_string(timing.startMs) + " ms");
+        return nullptr;
+    }
+    uint64_t token = m.nextToken++;
+    setToken(channel, token);
+    Mix_Volume(channel, toMixVolume(volume));
+    if (Mix_PlayChannel(channel, part ? part : whole, timing.loops - 1) < 0) {
+        setToken(channel, 0);
+        if (part) Mix_FreeChunk(part);
+        logLine("sound: cannot play \"" + name + "\" (" + Mix_GetError() + ")");
+        return nullptr;
+    }
+    auto play = std::make_shared<SdlChannel>(impl_, channel, token, timing, volume, part);
+    m.slots[channel] = play;
+    return play;
+}
+
+double SdlMixer::soundLengthMs(const std::string& name) const {
+    const SoundDef* def = sound::find(name);
+    if (!def) return 0;
+    if (!def->file.empty() && impl_->ensureOpen())
+        if (Mix_Chunk* c = impl_->chunk(def->file)) return impl_->chunkLengthMs(c);
+    return std::max(def->lengthMs, 0.0);
+}
+
+bool SdlMixer::hasSound(const std::string& name) const { return sound::find(name) != nullptr; }
+
+void SdlMixer::setMasterVolume(double v) {
+    impl_->master = sound::clampVolume(v);
+    impl_->fallback.setMasterVolume(impl_->master);
+    if (impl_->state == Impl::State::Open) Mix_MasterVolume(toMixVolume(impl_->master));
+}
+
+double SdlMixer::masterVolume() const { return impl_->master; }
+
+void SdlMixer::stopAll() {
+    impl_->fallback.stopAll();
+    auto slots = impl_->slots;  // stop() empties the slots
+    for (auto& play : slots)
+        if (play) play->stop();
+}
+
+void SdlMixer::frameAdvanced(double frameMs) {
+    impl_->fallback.frameAdvanced(frameMs);
+    if (impl_->state == Impl::State::Open) impl_->collectFinished();
+}
+
+bool SdlMixer::deviceOpen() const { return impl_->state == Impl::State::Open; }
+
+}  // namespace rt

@@ -1,0 +1,203 @@
+#include "platform/Storage.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/Log.h"
+#include "platform/Services.h"
+
+namespace fs = std::filesystem;
+
+namespace rt {
+
+namespace {
+
+// Shown in log lines: a refused path may hold anything.
+std::string printable(const std::string& s) {
+    std::string out;
+    for (unsigned char c : s) out += (c < 0x20 || c == 0x7f) ? '?' : static_cast<char>(c);
+    return out;
+}
+
+bool writeAll(int fd, const uint8_t* data, size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Makes a finished rename durable; a folder that cannot be synced still holds the new file.
+void syncFolder(const std::string& folder) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+Storage::Storage(std::string root) : root_(std::move(root)) {
+    while (root_.size() > 1 && root_.back() == '/') root_.pop_back();
+}
+
+std::string Storage::defaultRoot() {
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data && data[0] == '/') return std::string(data) + "/zuvoz";
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') return std::string(home) + "/.local/share/zuvoz";
+    return (fs::temp_directory_path() / "zuvoz").string();
+}
+
+std::string Storage::areaRoot(Area area) const {
+    return root_ + (area == Area::Desktop ? "/desktop" : "/app-storage");
+}
+
+std::optional<std::string> Storage::resolve(Area area, const std::string& path) const {
+    auto refuse = [&](const char* why) -> std::optional<std::string> {
+        logLine(std::string("storage: refused path \"") + printable(path) + "\": " + why);
+        return std::nullopt;
+    };
+    if (!path.empty() && path.front() == '/') return refuse("absolute paths are not allowed");
+    if (path.find('\0') != std::string::npos) return refuse("it holds a NUL character");
+    std::vector<std::string> parts;
+    size_t begin = 0;
+    while (begin <= path.size()) {
+        size_t end = path.find('/', begin);
+        if (end == std::string::npos) end = path.size();
+        std::string part = path.substr(begin, end - begin);
+        if (part == "..") {
+            if (parts.empty()) return refuse("it leaves the storage area");
+            parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(std::move(part));
+        }
+        begin = end + 1;
+    }
+    std::string full = areaRoot(area);
+    for (const auto& p : parts) full += "/" + p;
+    return full;
+}
+
+bool Storage::createFolder(Area area, const std::string& path) {
+    auto full = resolve(area, path);
+    if (!full) return false;
+    std::error_code ec;
+    fs::create_directories(*full, ec);
+    if (fs::is_directory(*full, ec)) return true;
+    logLine("storage: cannot create folder \"" + *full + "\"");
+    return false;
+}
+
+bool Storage::deleteFolder(Area area, const std::string& path) {
+    auto full = resolve(area, path);
+    std::error_code ec;
+    if (!full || !fs::is_directory(fs::symlink_status(*full, ec))) return false;
+    fs::remove_all(*full, ec);
+    if (!ec) return true;
+    logLine("storage: cannot delete folder \"" + *full + "\": " + ec.message());
+    return false;
+}
+
+bool Storage::exists(Area area, const std::string& path) const {
+    auto full = resolve(area, path);
+    std::error_code ec;
+    return full && fs::exists(*full, ec);
+}
+
+std::vector<std::string> Storage::list(Area area, const std::string& path) const {
+    std::vector<std::string> names;
+    auto full = resolve(area, path);
+    std::error_code ec;
+    if (!full || !fs::is_directory(*full, ec)) return names;
+    for (fs::directory_iterator it(*full, ec), end; !ec && it != end; it.increment(ec))
+        names.push_back(it->path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::optional<std::vector<uint8_t>> Storage::readBytes(Area area, const std::string& path) const {
+    auto full = resolve(area, path);
+    std::error_code ec;
+    if (!full || !fs::is_regular_file(*full, ec)) return std::nullopt;
+    std::ifstream in(*full, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return data;
+}
+
+std::optional<std::string> Storage::readText(Area area, const std::string& path) const {
+    auto bytes = readBytes(area, path);
+    if (!bytes) return std::nullopt;
+    return std::string(bytes->begin(), bytes->end());
+}
+
+bool Storage::writeBytes(Area area, const std::string& path, const std::vector<uint8_t>& data) {
+    auto full = resolve(area, path);
+    if (!full) return false;
+    fs::path target(*full);
+    std::string folder = target.parent_path().string();
+    std::error_code ec;
+    if (target.filename().empty() || fs::is_directory(target, ec)) {
+        logLine("storage: cannot write \"" + *full + "\": not a file name");
+        return false;
+    }
+    fs::create_directories(folder, ec);
+    // The temporary file sits in the same folder, so that the rename never crosses file systems.
+    std::string temp = folder + "/." + target.filename().string() + ".tmp";
+    auto fail = [&](const char* step) {
+        logLine("storage: cannot write \"" + *full + "\" (" + step + ": " + std::strerror(errno) +
+                "); the old file is kept");
+        return false;
+    };
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return fail("create");
+    bool written = writeAll(fd, data.data(), data.size()) && ::fsync(fd) == 0;
+    int savedErrno = errno;
+    if (::close(fd) != 0 && written) {
+        written = false;
+        savedErrno = errno;
+    }
+    if (!written || ::rename(temp.c_str(), full->c_str()) != 0) {
+        if (written) savedErrno = errno;
+        ::unlink(temp.c_str());
+        errno = savedErrno;
+        return fail(written ? "rename" : "write");
+    }
+    syncFolder(folder);
+    return true;
+}
+
+bool Storage::writeText(Area area, const std::string& path, const std::string& text) {
+    return writeBytes(area, path, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+bool Storage::remove(Area area, const std::string& path) {
+    auto full = resolve(area, path);
+    std::error_code ec;
+    if (!full || fs::is_directory(fs::symlink_status(*full, ec))) return false;
+    return fs::remove(*full, ec);
+}
+
+void Storage::requestPermission(std::function<void(const std::string& status)> done) {
+    std::weak_ptr<bool> alive = alive_;
+    runBetweenFrames([this, alive, done = std::move(done)] {
+        if (alive.expired()) return;  // the storage went away before the answer
+        granted_ = true;
+        if (done) done("granted");
+    });
+}
+
+}  // namespace rt
