@@ -59,7 +59,8 @@ private:
     std::optional<Color> fill_, stroke_;
     double strokeWidth_ = 1;
     friend class DisplayObject;
-    uint64_t* owner_version_ = nullptr;
+    DisplayObject* owner_ = nullptr;  // told of every change (markChanged)
+    void add(ShapePrimitive p);
 };
 
 class DisplayObject : public EventTarget, public std::enable_shared_from_this<DisplayObject> {
@@ -127,7 +128,11 @@ public:
     Rect getBounds(const DisplayObject* space) const;
     Rect getRect(const DisplayObject* space) const;
     // Bounds of what this object itself draws plus its children, in its own space.
-    virtual Rect localBounds(bool withStroke) const;
+    Rect localBounds(bool withStroke) const;
+    // Bounds of this object and its children mapped through `toSpace` (own space to the wanted space);
+    // each object's own drawing is mapped separately, so rotated children give tight boxes.
+    // `visibleOnly` leaves out hidden objects (the stage's content size).
+    Rect boundsIn(const Matrix& toSpace, bool withStroke, bool visibleOnly = false) const;
     // Hit tests ignore visibility. A point is in stage coordinates.
     bool hitTestPoint(double stageX, double stageY, bool shapeFlag = true) const;
     bool hitTestObject(const DisplayObject& other) const;
@@ -137,9 +142,16 @@ public:
     Graphics& graphics();                   // run-time drawing, drawn under children
     const Graphics* graphicsIfAny() const { return graphics_.get(); }
 
-    // Render bookkeeping: bumped on any change that alters what this object draws.
+    // Render bookkeeping. version() changes whenever something alters what this object itself draws
+    // (transform, alpha, visibility, mask, filters, frame, child list, text, graphics). subtreeVersion()
+    // also changes when anything below it does: markChanged() stamps one new number from a run-wide
+    // counter on the object and on every ancestor, so comparing one number tells whether a subtree
+    // changed (cost: one walk up the parents per change).
     uint64_t version() const { return version_; }
+    uint64_t subtreeVersion() const { return subtreeVersion_; }
     void markChanged();
+    // Is this object some other object's mask? (Masks take no pointer hits.)
+    bool isMask() const { return maskUsers_ > 0; }
     // Set once code wrote a transform value; the timeline then leaves this object alone.
     bool transformByCode() const { return transformByCode_; }
 
@@ -147,6 +159,10 @@ protected:
     Kind kind_;
     friend class Container;
     friend class Clip;
+    friend class Stage;
+    // What this object itself draws, in its own space (children excluded).
+    virtual Rect ownBounds(bool withStroke) const;
+    bool hitsShapeTree(Point local) const;  // own drawing or any descendant's, visibility ignored
 
 private:
     std::string name_;
@@ -162,6 +178,12 @@ private:
     std::map<std::string, Callable> operations_;
     std::unique_ptr<Graphics> graphics_;
     uint64_t version_ = 1;
+    uint64_t subtreeVersion_ = 1;
+    int maskUsers_ = 0;
+    // Timeline bookkeeping: the placement this object was created for on its parent's timeline
+    // (-1: added by code) and that placement's depth.
+    int placement_ = -1;
+    int timelineDepth_ = 0;
 
 public:
     // Used by the timeline when it applies a keyframe (does not set transformByCode).
@@ -173,11 +195,14 @@ class Shape : public DisplayObject {
 public:
     explicit Shape(Kind kind = Kind::Shape, std::shared_ptr<const SymbolDef> def = nullptr);
     const SymbolDef* def() const { return def_.get(); }
-    Rect localBounds(bool withStroke) const override;
     bool hitsOwnShape(Point local) const override;
+
+protected:
+    Rect ownBounds(bool withStroke) const override;
 
 private:
     std::shared_ptr<const SymbolDef> def_;
+    Rect bounds_, boundsWithStroke_;  // of the symbol's drawing, computed once
 };
 
 class Container : public DisplayObject {
@@ -202,8 +227,6 @@ public:
 
     bool mouseChildren() const { return mouseChildren_; }
     void setMouseChildren(bool v) { mouseChildren_ = v; }
-
-    Rect localBounds(bool withStroke) const override;
 
 protected:
     std::vector<std::shared_ptr<DisplayObject>> children_;
@@ -254,30 +277,49 @@ public:
     template <class T>
     T* behaviourAs() const { return dynamic_cast<T*>(behaviour_.get()); }
 
-    // Button clips: frames 1..4 are up, over, down and hit; `enabled` switches pointer handling.
+    // Button clips (Kind::Button): frames 1..4 are up, over, down and hit. A button does not play; the
+    // stage shows the state that follows the pointer. A disabled button stays up and takes no pointer
+    // events (the pointer reaches what lies below it).
     bool enabled() const { return enabled_; }
-    void setEnabled(bool v) { enabled_ = v; }
+    void setEnabled(bool v);
+    bool isButton() const { return kind_ == Kind::Button; }
+    void setButtonState(int state);  // 1 up, 2 over, 3 down
+    // Does the button's hit frame (frame 4; what it shows when frame 4 is empty) cover the local point?
+    bool hitsButtonArea(Point local) const;
 
     // --- used by the frame cycle ---
     // Advance one frame when playing (wrapping); returns true when a new frame was entered.
     bool advance();
     // Run the script of the current frame if it has not run since the frame was entered.
     void runPendingScript();
+    // Is a script due for the frame entered last (there is one and it has not run)?
+    bool scriptDue() const;
+    // A clip that no tick has visited yet: its first visit enters frame 1 instead of advancing.
+    bool takeFresh();
 
 private:
+    struct Placed {
+        std::weak_ptr<DisplayObject> object;
+        bool alive = false;  // the playhead is inside the placement's span and the child was created
+    };
     std::shared_ptr<const SymbolDef> def_;
     Library* library_;
     int frame_ = 1;   // absolute frame of the whole timeline
     bool playing_ = true;
     bool enabled_ = true;
-    bool scriptPending_ = false;
-    std::map<int, std::function<void()>> scripts_;
+    bool scriptPending_ = true;  // frame 1's script is due until it runs or a goto leaves frame 1
+    bool fresh_ = true;
+    std::vector<std::function<void()>> scripts_;  // by frame - 1
     std::unique_ptr<Behaviour> behaviour_;
-    // Timeline children currently alive, keyed by placement index in the def.
-    std::map<int, std::weak_ptr<DisplayObject>> placed_;
-    int gotoDepth_ = 0;
+    std::vector<Placed> placed_;          // by placement index in the def
+    std::shared_ptr<Container> hitArea_;  // buttons: the children of frame 4
+    bool gotoFrame(int absoluteFrame, bool play);
     void enterFrame(int absoluteFrame, bool runScriptNow);
-    void rebuildChildren();
+    void runScript();
+    void rebuildChildren(std::vector<std::shared_ptr<DisplayObject>>* created);
+    void insertByDepth(std::shared_ptr<DisplayObject> child, int depth);
+    void buildHitArea();
+    const TimelineScene* currentScene() const;
     int sceneStart() const;
     int sceneEnd() const;
     int resolveLabel(const std::string& label, const std::string& scene) const;  // absolute frame or 0
@@ -315,9 +357,13 @@ public:
     void setHeight(double h) override;
     const std::optional<Color>& background() const { return background_; }
     const std::optional<Color>& border() const { return border_; }
+    // The box's left edge in the field's own space: auto-size centre and right move the box, not x.
+    double boxX() const { return boxX_; }
 
-    Rect localBounds(bool withStroke) const override;
     bool hitsOwnShape(Point local) const override;
+
+protected:
+    Rect ownBounds(bool withStroke) const override;
 
 private:
     std::string text_;
@@ -327,7 +373,15 @@ private:
     double boxX_ = 0, boxWidth_ = 100, boxHeight_ = 20;
     int scrollV_ = 1;
     std::optional<Color> background_, border_;
+    struct Layout {
+        bool valid = false;
+        double width = 0, height = 0, lineHeight = 0;
+        int lines = 0;
+    };
+    mutable Layout layout_;  // measured text, until text, format, wrapping or width change
+    const Layout& layout() const;
     void relayout();  // applies auto-size after a change
+    void changed();   // drops the measurement, re-applies auto-size, marks the field changed
 };
 
 // Creates an object of the given kind without a symbol (code-made clips, containers).
@@ -335,5 +389,10 @@ std::shared_ptr<Clip> makeClip(int frames = 1);
 std::shared_ptr<Container> makeContainer();
 std::shared_ptr<Shape> makeShape();
 std::shared_ptr<TextField> makeTextField(const TextDef& def = {});
+
+// Gives an unnamed object the next "instanceN" name (one counter per run, in creation order).
+void assignInstanceName(DisplayObject& object);
+// Restarts the counter at 1 (tests).
+void resetInstanceNames();
 
 }  // namespace rt

@@ -77,6 +77,8 @@ public:
     void removeAllEventListeners();
     // Runs this target's listeners for event.type (no bubbling); honours stopImmediatePropagation.
     void invokeListeners(Event& e);
+    // Runs one listener (the frame broadcast calls listeners one by one, in registration order).
+    void invokeListener(Event& e, const ListenerId& id);
 
 private:
     struct Entry {
@@ -87,7 +89,9 @@ private:
     };
     std::vector<Entry> listeners_;
     int dispatching_ = 0;
+    int frameListeners_ = 0;  // enter- and exit-frame entries, also registered with the stage
     void compact();
+    static void call(Entry& entry, Event& e);
 };
 
 }  // namespace rt

@@ -60,14 +60,25 @@ public:
     // Pointer cursor shown or hidden (the window host reads it).
     bool pointerVisible() const { return pointerVisible_; }
     void setPointerVisible(bool v) { pointerVisible_ = v; }
+    // Keep the screen awake while the application runs (the window host follows it).
+    bool keepAwake() const { return keepAwake_; }
+    void setKeepAwake(bool v) { keepAwake_ = v; }
+    // The device's touch-screen type as the host reports it: "none", or "finger" when one is present.
+    const std::string& touchscreenType() const { return touchscreenType_; }
+    void setTouchscreenType(std::string type) { touchscreenType_ = std::move(type); }
     // Application exit requested by the game (the hosts end the run with this code).
     void requestExit(int code) { exitRequested_ = true; exitCode_ = code; }
     bool exitRequested() const { return exitRequested_; }
     int exitCode() const { return exitCode_; }
 
-    // Frame listeners from every object, in registration order (EventTarget registers them here).
-    void registerFrameListener(EventTarget* target, const std::string& type);
-    void unregisterFrameListener(EventTarget* target, const std::string& type);
+    // Frame listeners of every object, on the display list or not, in registration order (EventTarget
+    // registers them here). They are run-wide, so listeners added before the stage exists count too.
+    static void registerFrameListener(EventTarget* target, const std::string& type, const ListenerId& id);
+    static void unregisterFrameListener(EventTarget* target, const std::string& type, const ListenerId& id);
+    static void unregisterFrameListeners(EventTarget* target);
+
+    // Does the object under the pointer (or an ancestor) ask for the hand cursor? (buttons always do)
+    bool handCursorShown() const;
 
     static Stage* current();  // the stage of this run (one per process at a time)
 
@@ -76,20 +87,35 @@ private:
     uint64_t frames_ = 0;
     double mouseX_ = 0, mouseY_ = 0;
     bool pointerVisible_ = true;
+    bool keepAwake_ = false;
+    std::string touchscreenType_ = "none";
     bool exitRequested_ = false;
     int exitCode_ = 0;
     Renderer* renderer_ = nullptr;
-    std::deque<InputEvent> input_;
-    std::deque<std::function<void()>> tasks_;
-    std::weak_ptr<DisplayObject> pressed_;   // got the pointer-down
-    std::weak_ptr<DisplayObject> hovered_;   // under the pointer, for roll-over and roll-out
-    struct FrameListener {
-        EventTarget* target;
-        std::string type;
+    // Input and tasks share one queue, so that they are delivered in arrival order.
+    struct Queued {
+        InputEvent input;
+        std::function<void()> task;  // set for a task
     };
-    std::vector<FrameListener> frameListeners_;
+    std::deque<Queued> queue_;
+    bool pointerDown_ = false;
+    std::weak_ptr<DisplayObject> pressed_;               // got the pointer-down
+    bool pressedStage_ = false;                          // ... or the stage did
+    std::vector<std::weak_ptr<DisplayObject>> hovered_;  // under the pointer: target, then ancestors
+    struct Entered {
+        std::shared_ptr<Clip> keep;  // keeps the clip alive until its script ran
+        Clip* clip;
+    };
+    // The steps of tick().
+    void deliverQueued();
+    void advanceClips(DisplayObject& object, std::vector<Entered>& entered);
+    void runFrameScripts(const std::vector<Entered>& entered);
+    static void dispatchFrameEvent(const std::string& type);
     void deliver(const InputEvent& e);
-    void dispatchFrameEvent(const std::string& type);
+    DisplayObject* pointerTarget(double x, double y);  // hitTarget, else the stage
+    void updateHover(DisplayObject* target);
+    void showButtonStates();
+    void dispatchOnStage(Event& e);
 };
 
 // Dispatches a bubbling event from `target` through its ancestors to the stage.
