@@ -9,6 +9,9 @@ typedef struct _cairo cairo_t;
 
 namespace rt {
 
+// Text fields keep this margin between their box and the text on every side.
+inline constexpr double kTextGutter = 2;
+
 struct TextMetrics {
     double width = 0;   // widest line
     double height = 0;  // all lines
@@ -17,9 +20,13 @@ struct TextMetrics {
 };
 
 // wrapWidth <= 0 lays the text out without wrapping; `multiline` false joins the text into one line.
+// Sizes are in pixels (the font size is a pixel size), without hinting, so they do not depend on the
+// canvas or its scale. An empty text measures 0 x 0 with no lines. Layouts are cached: measuring the same
+// text again is a hash look-up.
 TextMetrics measureText(const std::string& text, const TextFormat& format, double wrapWidth, bool multiline);
 
-// Draws the text with its top-left corner at (x, y) of the current cairo space, aligned within boxWidth.
+// Draws the text with its top-left corner at (x, y) of the current cairo space, each line aligned within
+// boxWidth; lines before `firstLine` (1-based, the scroll position) are skipped.
 void drawText(cairo_t* cr, const std::string& text, const TextFormat& format, double x, double y,
               double boxWidth, double wrapWidth, bool multiline, int firstLine = 1);
 

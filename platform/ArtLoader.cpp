@@ -1,0 +1,701 @@
+// Reading art documents (JSON, see docs/art.md) into symbol definitions. Every fault is reported with the
+// file and the symbol it is in; the faulty piece (a field, a child, a primitive, at worst a symbol or a whole
+// unreadable file) is left out and the rest loads.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/Library.h"
+#include "platform/Log.h"
+#include "platform/VectorPath.h"
+
+namespace rt {
+
+namespace {
+
+using json = nlohmann::json;
+
+// Reports faults with the place they were found ("rooms.json: symbol 'mcTaxi': child 'mcDoor': ...").
+class Reader {
+public:
+    Reader(std::string source, std::vector<std::string>& errors) : source_(std::move(source)), errors_(errors) {}
+
+    void report(const std::string& what) {
+        std::string line = "art: " + source_ + ": ";
+        for (const auto& part : context_) line += part + ": ";
+        line += what;
+        logLine(line);
+        errors_.push_back(std::move(line));
+    }
+
+    // Adds a part to the place named in reports while it lives.
+    class Scope {
+    public:
+        Scope(Reader& r, std::string part) : r_(r) { r_.context_.push_back(std::move(part)); }
+        ~Scope() { r_.context_.pop_back(); }
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        Reader& r_;
+    };
+
+    const std::string& source() const { return source_; }
+
+    // Field readers: a missing field gives the default; a field of the wrong type is reported and gives it too.
+    double number(const json& o, const char* key, double def) {
+        auto it = o.find(key);
+        if (it == o.end()) return def;
+        if (!it->is_number()) return wrongType(key, "a number", def);
+        return it->get<double>();
+    }
+    int integer(const json& o, const char* key, int def) {
+        auto it = o.find(key);
+        if (it == o.end()) return def;
+        if (!it->is_number_integer()) return wrongType(key, "a whole number", def);
+        return it->get<int>();
+    }
+    bool flag(const json& o, const char* key, bool def) {
+        auto it = o.find(key);
+        if (it == o.end()) return def;
+        if (!it->is_boolean()) return wrongType(key, "true or false", def);
+        return it->get<bool>();
+    }
+    std::string text(const json& o, const char* key, const std::string& def = "") {
+        auto it = o.find(key);
+        if (it == o.end()) return def;
+        if (!it->is_string()) return wrongType(key, "a text", def);
+        return it->get<std::string>();
+    }
+    // "#RRGGBB" with an optional "<key>Alpha"; "none" gives no colour.
+    std::optional<Color> color(const json& o, const char* key, std::optional<Color> def) {
+        auto it = o.find(key);
+        std::string alphaKey = std::string(key) + "Alpha";
+        if (it != o.end()) {
+            std::string s = it->is_string() ? it->get<std::string>() : "";
+            if (s == "none") return std::nullopt;
+            if (s.size() != 7 || s[0] != '#' ||
+                s.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos) {
+                report(std::string("field '") + key + "' must be a colour \"#RRGGBB\" or \"none\"");
+            } else {
+                def = Color{static_cast<uint32_t>(std::stoul(s.substr(1), nullptr, 16)), 1.0};
+            }
+        }
+        if (def && o.contains(alphaKey)) def->alpha = std::clamp(number(o, alphaKey.c_str(), 1.0), 0.0, 1.0);
+        return def;
+    }
+    // An enumeration written as one of `names` (index = value).
+    template <class E>
+    E choice(const json& o, const char* key, E def, std::initializer_list<const char*> names) {
+        auto it = o.find(key);
+        if (it == o.end()) return def;
+        std::string s = it->is_string() ? it->get<std::string>() : "";
+        int i = 0;
+        std::string list;
+        for (const char* n : names) {
+            if (s == n) return static_cast<E>(i);
+            list += (i ? ", " : "") + std::string(n);
+            ++i;
+        }
+        report(std::string("field '") + key + "' must be one of " + list);
+        return def;
+    }
+    // Reports fields that no reader knows (mostly misspellings that would silently give a default).
+    void checkFields(const json& o, const std::set<std::string>& known) {
+        for (auto it = o.begin(); it != o.end(); ++it)
+            if (!known.count(it.key())) report("unknown field '" + it.key() + "'");
+    }
+
+private:
+    std::string source_;
+    std::vector<std::string>& errors_;
+    std::vector<std::string> context_;
+
+    template <class T>
+    T wrongType(const char* key, const char* what, T def) {
+        report(std::string("field '") + key + "' must be " + what);
+        return def;
+    }
+};
+
+const std::set<std::string> kTransformFields = {"x", "y", "scaleX", "scaleY", "scale", "rotation", "alpha"};
+
+// Reads the transform fields of `o` over `t` (values not given stay as they are).
+void readTransform(Reader& r, const json& o, Transform& t) {
+    double scale = r.number(o, "scale", 0);
+    if (o.contains("scale")) t.scaleX = t.scaleY = scale;
+    t.x = r.number(o, "x", t.x);
+    t.y = r.number(o, "y", t.y);
+    t.scaleX = r.number(o, "scaleX", t.scaleX);
+    t.scaleY = r.number(o, "scaleY", t.scaleY);
+    t.rotation = r.number(o, "rotation", t.rotation);
+    t.alpha = std::clamp(r.number(o, "alpha", t.alpha), 0.0, 1.0);
+}
+
+bool readNumbers(Reader& r, const json& o, const char* key, std::vector<double>& out) {
+    auto it = o.find(key);
+    if (it == o.end()) return true;
+    if (!it->is_array()) {
+        r.report(std::string("field '") + key + "' must be a list of numbers");
+        return false;
+    }
+    for (const auto& v : *it) {
+        if (!v.is_number()) {
+            r.report(std::string("field '") + key + "' must be a list of numbers");
+            return false;
+        }
+        out.push_back(v.get<double>());
+    }
+    return true;
+}
+
+std::optional<ShapePrimitive> readPrimitive(Reader& r, const json& o) {
+    if (!o.is_object()) {
+        r.report("a shape must be an object");
+        return std::nullopt;
+    }
+    r.checkFields(o, {"type", "x", "y", "width", "height", "radius", "points", "path", "fill", "fillAlpha",
+                      "stroke", "strokeAlpha", "strokeWidth"});
+    ShapePrimitive p;
+    p.type = r.choice(o, "type", ShapePrimitive::Type::Rect,
+                      {"rect", "roundRect", "ellipse", "polygon", "path", "line"});
+    p.x = r.number(o, "x", 0);
+    p.y = r.number(o, "y", 0);
+    p.width = r.number(o, "width", 0);
+    p.height = r.number(o, "height", 0);
+    p.radius = r.number(o, "radius", 0);
+    p.strokeWidth = r.number(o, "strokeWidth", 1);
+    if (p.width < 0 || p.height < 0 || p.radius < 0 || p.strokeWidth < 0) {
+        r.report("sizes and widths cannot be negative");
+        return std::nullopt;
+    }
+    if (!readNumbers(r, o, "points", p.points)) return std::nullopt;
+    p.path = r.text(o, "path");
+    using T = ShapePrimitive::Type;
+    if (p.type == T::Polygon && (p.points.size() < 6 || p.points.size() % 2)) {
+        r.report("a polygon needs at least three points (x, y pairs) in 'points'");
+        return std::nullopt;
+    }
+    if (p.type == T::Line && (p.points.size() < 4 || p.points.size() % 2)) {
+        r.report("a line needs at least two points (x, y pairs) in 'points'");
+        return std::nullopt;
+    }
+    if (p.type == T::Path) {
+        ParsedPath parsed = parsePath(p.path);
+        if (!parsed.ok() || parsed.segments.empty()) {
+            r.report("bad path \"" + p.path + "\": " + (parsed.ok() ? "no commands" : parsed.error));
+            return std::nullopt;
+        }
+    }
+    // Unpainted primitives default to black: a line is stroked, anything else filled.
+    bool painted = o.contains("fill") || o.contains("stroke");
+    p.fill = r.color(o, "fill", painted || p.type == T::Line ? std::nullopt : std::optional<Color>(Color{}));
+    p.stroke = r.color(o, "stroke", !painted && p.type == T::Line ? std::optional<Color>(Color{}) : std::nullopt);
+    return p;
+}
+
+// A file name given by the art: relative to the art directory and inside it.
+bool safeArtFile(Reader& r, const std::string& file) {
+    std::filesystem::path p(file);
+    bool inside = !p.is_absolute() && std::none_of(p.begin(), p.end(), [](const auto& c) { return c == ".."; });
+    if (!inside) r.report("file \"" + file + "\" must be a path inside the art directory");
+    return inside;
+}
+
+const std::set<std::string> kCommonFields = {"id", "linkage", "kind"};
+const std::set<std::string> kTimelineFields = {"frames", "labels", "scenes", "children", "shapes"};
+const std::set<std::string> kShapeFields = {"shapes"};
+const std::set<std::string> kTextFields = {"text",     "font",      "size",       "color",      "colorAlpha",
+                                           "bold",     "italic",    "align",      "leading",    "autoSize",
+                                           "wordWrap", "multiline", "selectable", "width",      "height",
+                                           "background", "backgroundAlpha", "border", "borderAlpha"};
+
+std::set<std::string> fieldsOf(SymbolKind kind) {
+    std::set<std::string> known = kCommonFields;
+    auto add = [&](const std::set<std::string>& s) { known.insert(s.begin(), s.end()); };
+    switch (kind) {
+        case SymbolKind::Clip:
+        case SymbolKind::Button:
+        case SymbolKind::Container: add(kTimelineFields); break;
+        case SymbolKind::Shape:
+        case SymbolKind::MorphShape: add(kShapeFields); break;
+        case SymbolKind::Text: add(kTextFields); break;
+        case SymbolKind::StaticText: add(kShapeFields); add(kTextFields); break;
+        case SymbolKind::Bitmap: known.insert("file"); break;
+        case SymbolKind::Sound: break;
+    }
+    return known;
+}
+
+// Reads one document's symbols; inline child symbols are added to `out` after their parent.
+class DocumentReader {
+public:
+    DocumentReader(Reader& r, std::vector<SymbolDef>& out) : r_(r), out_(out) {}
+
+    void symbol(const json& o, const std::string& defaultId) {
+        if (!o.is_object()) {
+            r_.report("symbol " + defaultId + " must be an object");
+            return;
+        }
+        SymbolDef def;
+        def.id = r_.text(o, "id", defaultId);
+        if (def.id.empty() || def.id[0] == '#') {
+            r_.report("symbol " + defaultId + " has no 'id'; it is left out");
+            return;
+        }
+        Reader::Scope scope(r_, "symbol '" + def.id + "'");
+        def.sourceFile = r_.source();
+        def.linkage = r_.text(o, "linkage");
+        def.kind = r_.choice(o, "kind", SymbolKind::Clip,
+                             {"clip", "button", "shape", "morphShape", "text", "staticText", "container", "bitmap"});
+        r_.checkFields(o, fieldsOf(def.kind));
+        size_t at = out_.size();
+        out_.push_back({});  // keeps the parent before its inline children
+        switch (def.kind) {
+            case SymbolKind::Clip:
+            case SymbolKind::Button:
+            case SymbolKind::Container: timeline(o, def); break;
+            case SymbolKind::Shape:
+            case SymbolKind::MorphShape: shapes(o, def.shape); break;
+            case SymbolKind::Text: text(o, def.text); break;
+            case SymbolKind::StaticText:
+                shapes(o, def.shape);
+                text(o, def.text);
+                break;
+            case SymbolKind::Bitmap:
+                def.bitmapFile = r_.text(o, "file");
+                if (!def.bitmapFile.empty() && !safeArtFile(r_, def.bitmapFile)) def.bitmapFile.clear();
+                break;
+            case SymbolKind::Sound: break;
+        }
+        out_[at] = std::move(def);
+    }
+
+private:
+    Reader& r_;
+    std::vector<SymbolDef>& out_;
+
+    void shapes(const json& o, ShapeDef& shape) {
+        auto it = o.find("shapes");
+        if (it == o.end()) return;
+        if (!it->is_array()) {
+            r_.report("'shapes' must be a list");
+            return;
+        }
+        for (size_t i = 0; i < it->size(); ++i) {
+            Reader::Scope scope(r_, "shape " + std::to_string(i + 1));
+            if (auto p = readPrimitive(r_, (*it)[i])) shape.primitives.push_back(std::move(*p));
+        }
+    }
+
+    void text(const json& o, TextDef& t) {
+        t.text = r_.text(o, "text");
+        TextFormat& f = t.format;
+        f.font = r_.text(o, "font", f.font);
+        f.size = r_.number(o, "size", f.size);
+        if (f.size <= 0) {
+            r_.report("field 'size' must be above 0");
+            f.size = TextFormat{}.size;
+        }
+        f.color = r_.color(o, "color", f.color).value_or(Color{});
+        f.bold = r_.flag(o, "bold", f.bold);
+        f.italic = r_.flag(o, "italic", f.italic);
+        f.align = r_.choice(o, "align", f.align, {"left", "center", "right"});
+        f.leading = r_.number(o, "leading", f.leading);
+        t.autoSize = r_.choice(o, "autoSize", t.autoSize, {"none", "left", "center", "right"});
+        t.wordWrap = r_.flag(o, "wordWrap", t.wordWrap);
+        t.multiline = r_.flag(o, "multiline", t.multiline);
+        t.selectable = r_.flag(o, "selectable", t.selectable);
+        t.width = std::max(0.0, r_.number(o, "width", t.width));
+        t.height = std::max(0.0, r_.number(o, "height", t.height));
+        t.background = r_.color(o, "background", std::nullopt);
+        t.border = r_.color(o, "border", std::nullopt);
+    }
+
+    void timeline(const json& o, SymbolDef& def) {
+        bool framesGiven = o.contains("frames");
+        def.frames = r_.integer(o, "frames", 0);
+        if (framesGiven && def.frames < 1) {
+            r_.report("field 'frames' must be at least 1");
+            framesGiven = false;
+        }
+        labels(o, def);
+        bool lastSceneOpen = scenes(o, def);
+        std::vector<json> children;
+        if (auto it = o.find("children"); it != o.end()) {
+            if (it->is_array())
+                children.assign(it->begin(), it->end());
+            else
+                r_.report("'children' must be a list");
+        }
+        if (!framesGiven) {
+            // The timeline is as long as what it holds.
+            int frames = 1;
+            for (const auto& l : def.labels) frames = std::max(frames, l.frame);
+            for (const auto& s : def.scenes) frames = std::max(frames, s.end);
+            for (const auto& c : children) {
+                if (!c.is_object()) continue;
+                for (const char* edge : {"start", "end"})
+                    if (auto e = c.find(edge); e != c.end() && e->is_number_integer())
+                        frames = std::max(frames, e->get<int>());
+                if (auto k = c.find("keys"); k != c.end() && k->is_array())
+                    for (const auto& key : *k)
+                        if (key.is_object() && key.contains("frame") && key["frame"].is_number_integer())
+                            frames = std::max(frames, key["frame"].get<int>());
+            }
+            def.frames = frames;
+        }
+        // Labels and scenes beyond an explicit length.
+        std::erase_if(def.labels, [&](const FrameLabel& l) {
+            if (l.frame <= def.frames) return false;
+            r_.report("label '" + l.name + "' is on frame " + std::to_string(l.frame) + " of " +
+                      std::to_string(def.frames));
+            return true;
+        });
+        if (!def.scenes.empty()) {
+            if (lastSceneOpen) def.scenes.back().end = std::max(def.scenes.back().start, def.frames);
+            std::erase_if(def.scenes, [&](const TimelineScene& s) {
+                if (s.end <= def.frames) return false;
+                r_.report("scene '" + s.name + "' ends after frame " + std::to_string(def.frames));
+                return true;
+            });
+        }
+        int depth = 0;
+        if (o.contains("shapes")) {
+            // A clip's own drawing: an unnamed shape under its children, on every frame.
+            SymbolDef drawing;
+            drawing.id = def.id + "/shapes";
+            drawing.kind = SymbolKind::Shape;
+            drawing.sourceFile = r_.source();
+            shapes(o, drawing.shape);
+            Placement p;
+            p.symbol = drawing.id;
+            p.start = 1;
+            p.end = def.frames;
+            p.depth = depth++;
+            p.keys.push_back({1, {}, false});
+            out_.push_back(std::move(drawing));
+            def.children.push_back(std::move(p));
+        }
+        for (size_t i = 0; i < children.size(); ++i) {
+            std::string name = children[i].is_object() ? r_.text(children[i], "name") : "";
+            Reader::Scope scope(r_, name.empty() ? "child " + std::to_string(i + 1) : "child '" + name + "'");
+            if (auto p = placement(children[i], def, name, depth)) {
+                def.children.push_back(std::move(*p));
+                ++depth;
+            }
+        }
+    }
+
+    void labels(const json& o, SymbolDef& def) {
+        auto it = o.find("labels");
+        if (it == o.end()) return;
+        if (!it->is_object()) {
+            r_.report("'labels' must map label names to frames: {\"Stand_Front\": 1}");
+            return;
+        }
+        for (auto l = it->begin(); l != it->end(); ++l) {
+            if (!l->is_number_integer() || l->get<int>() < 1) {
+                r_.report("label '" + l.key() + "' must name a frame from 1 on");
+                continue;
+            }
+            def.labels.push_back({l->get<int>(), l.key()});
+        }
+        std::stable_sort(def.labels.begin(), def.labels.end(),
+                         [](const FrameLabel& a, const FrameLabel& b) { return a.frame < b.frame; });
+    }
+
+    // Scenes follow each other; answers whether the last one runs to the end of the timeline (no 'frames').
+    bool scenes(const json& o, SymbolDef& def) {
+        auto it = o.find("scenes");
+        if (it == o.end()) return false;
+        if (!it->is_array()) {
+            r_.report("'scenes' must be a list");
+            return false;
+        }
+        bool open = false;
+        int start = 1;
+        for (const auto& s : *it) {
+            if (!s.is_object() || !s.contains("name")) {
+                r_.report("a scene must be an object with a 'name'");
+                continue;
+            }
+            Reader::Scope scope(r_, "scene '" + r_.text(s, "name") + "'");
+            r_.checkFields(s, {"name", "frames"});
+            int frames = std::max(1, r_.integer(s, "frames", 1));
+            open = !s.contains("frames");
+            def.scenes.push_back({r_.text(s, "name"), start, start + frames - 1});
+            start += frames;
+        }
+        return open;
+    }
+
+    std::optional<Placement> placement(const json& o, const SymbolDef& parent, const std::string& name, int depth) {
+        if (!o.is_object()) {
+            r_.report("a child must be an object");
+            return std::nullopt;
+        }
+        std::set<std::string> known = {"name", "symbol", "depth", "start", "end", "visible", "keys", "tween"};
+        known.insert(kTransformFields.begin(), kTransformFields.end());
+        r_.checkFields(o, known);
+        Placement p;
+        p.name = name;
+        auto sym = o.find("symbol");
+        if (sym != o.end() && sym->is_string()) {
+            p.symbol = sym->get<std::string>();
+        } else if (sym != o.end() && sym->is_object()) {
+            // An inline symbol, named after its place unless it has an id.
+            std::string id = parent.id + "/" + (name.empty() ? std::to_string(depth + 1) : name);
+            p.symbol = r_.text(*sym, "id", id);
+            symbol(*sym, id);
+        }
+        if (p.symbol.empty()) {
+            r_.report("a child needs a 'symbol' (an id or an inline symbol)");
+            return std::nullopt;
+        }
+        p.depth = r_.integer(o, "depth", depth);
+        p.visible = r_.flag(o, "visible", true);
+        p.start = r_.integer(o, "start", 1);
+        p.end = r_.integer(o, "end", parent.frames);
+        if (p.start < 1 || p.end < p.start || p.end > parent.frames) {
+            r_.report("frames " + std::to_string(p.start) + "-" + std::to_string(p.end) + " lie outside 1-" +
+                      std::to_string(parent.frames));
+            p.start = std::clamp(p.start, 1, parent.frames);
+            p.end = std::clamp(p.end, p.start, parent.frames);
+        }
+        Keyframe first;
+        first.frame = p.start;
+        readTransform(r_, o, first.transform);
+        first.tween = r_.flag(o, "tween", false);
+        p.keys.push_back(first);
+        keys(o, p);
+        return p;
+    }
+
+    // Keyframes after the first; values not given carry over from the keyframe before.
+    void keys(const json& o, Placement& p) {
+        auto it = o.find("keys");
+        if (it == o.end()) return;
+        if (!it->is_array()) {
+            r_.report("'keys' must be a list");
+            return;
+        }
+        std::set<std::string> known = {"frame", "tween"};
+        known.insert(kTransformFields.begin(), kTransformFields.end());
+        for (const auto& k : *it) {
+            if (!k.is_object() || !k.contains("frame")) {
+                r_.report("a keyframe must be an object with a 'frame'");
+                continue;
+            }
+            r_.checkFields(k, known);
+            Keyframe key;
+            key.frame = r_.integer(k, "frame", 0);
+            key.transform = p.keys.back().transform;
+            readTransform(r_, k, key.transform);
+            key.tween = r_.flag(k, "tween", false);
+            if (key.frame == p.keys.back().frame && p.keys.size() == 1) {
+                p.keys.back() = key;  // a keyframe on the first frame replaces the inline values
+            } else if (key.frame <= p.keys.back().frame || key.frame > p.end) {
+                r_.report("keyframe on frame " + std::to_string(key.frame) + " is out of order or outside frames " +
+                          std::to_string(p.start) + "-" + std::to_string(p.end));
+            } else {
+                p.keys.push_back(key);
+            }
+        }
+    }
+};
+
+struct Document {
+    std::vector<SymbolDef> symbols;
+    std::string root;
+    std::string source;
+};
+
+// Parses a document; false when it could not be read at all.
+bool readDocument(const std::string& text, const std::string& source, const std::string& dir,
+                  std::vector<std::string>& errors, Document& doc) {
+    Reader r(source, errors);
+    doc.source = source;
+    json j;
+    try {
+        j = json::parse(text);
+    } catch (const json::parse_error& e) {
+        r.report(std::string("not valid JSON (") + e.what() + "); the file is left out");
+        return false;
+    }
+    if (!j.is_object()) {
+        r.report("an art file must hold an object with \"symbols\"; the file is left out");
+        return false;
+    }
+    r.checkFields(j, {"root", "symbols", "sounds"});
+    doc.root = r.text(j, "root");
+    DocumentReader reader(r, doc.symbols);
+    if (auto it = j.find("symbols"); it != j.end()) {
+        if (it->is_array())
+            for (size_t i = 0; i < it->size(); ++i) reader.symbol((*it)[i], "#" + std::to_string(i + 1));
+        else
+            r.report("'symbols' must be a list");
+    }
+    if (auto it = j.find("sounds"); it != j.end()) {
+        if (!it->is_array()) {
+            r.report("'sounds' must be a list");
+            return true;
+        }
+        for (const auto& s : *it) {
+            std::string name = s.is_object() ? r.text(s, "name") : "";
+            if (name.empty()) {
+                r.report("a sound must be an object with a 'name'");
+                continue;
+            }
+            Reader::Scope scope(r, "sound '" + name + "'");
+            r.checkFields(s, {"name", "file", "lengthMs"});
+            SymbolDef def;
+            def.id = def.linkage = name;
+            def.kind = SymbolKind::Sound;
+            def.sourceFile = source;
+            def.sound.file = r.text(s, "file");
+            def.sound.lengthMs = std::max(0.0, r.number(s, "lengthMs", def.sound.lengthMs));
+            if (!def.sound.file.empty() && !safeArtFile(r, def.sound.file)) def.sound.file.clear();
+            if (!def.sound.file.empty() && !dir.empty() && !std::filesystem::exists(std::filesystem::path(dir) / def.sound.file))
+                r.report("file \"" + def.sound.file + "\" not found; the sound is silent");
+            doc.symbols.push_back(std::move(def));
+        }
+    }
+    return true;
+}
+
+// Adds the documents' symbols to the library after the checks that need all of them: duplicate ids and
+// linkage names, children of unknown symbols, symbols that contain themselves, and the root.
+void addDocuments(Library& lib, std::vector<Document>& docs, std::vector<std::string>& errors,
+                  std::string& rootSymbol) {
+    std::map<std::string, SymbolDef*> added;
+    std::set<std::string> linkages;
+    for (auto& doc : docs) {
+        Reader r(doc.source, errors);
+        std::erase_if(doc.symbols, [&](SymbolDef& def) {
+            const SymbolDef* old = lib.symbol(def.id);
+            auto same = added.find(def.id);
+            if (old || same != added.end()) {
+                r.report("symbol '" + def.id + "' is already defined in " +
+                         (old ? old->sourceFile : same->second->sourceFile) + "; this one is left out");
+                return true;
+            }
+            added[def.id] = &def;
+            return false;
+        });
+        for (auto& def : doc.symbols) {
+            if (def.linkage.empty()) continue;
+            if (lib.symbolByLinkage(def.linkage) || !linkages.insert(def.linkage).second) {
+                r.report("symbol '" + def.id + "': linkage name '" + def.linkage + "' is already taken; dropped");
+                def.linkage.clear();
+            }
+        }
+    }
+    // Pointers into the documents stay valid: nothing is added to them from here on.
+    added.clear();
+    for (auto& doc : docs)
+        for (auto& def : doc.symbols) added[def.id] = &def;
+    auto childrenOf = [&](const std::string& id) -> const std::vector<Placement>* {
+        if (auto it = added.find(id); it != added.end()) return &it->second->children;
+        const SymbolDef* old = lib.symbol(id);
+        return old ? &old->children : nullptr;
+    };
+    for (auto& doc : docs) {
+        Reader r(doc.source, errors);
+        for (auto& def : doc.symbols) {
+            std::erase_if(def.children, [&](const Placement& p) {
+                if (childrenOf(p.symbol)) return false;
+                r.report("symbol '" + def.id + "': child '" + (p.name.empty() ? "(unnamed)" : p.name) +
+                         "' refers to unknown symbol '" + p.symbol + "'; it is left out");
+                return true;
+            });
+        }
+    }
+    // A symbol that holds itself would be built forever: cut the placement that closes the loop.
+    std::map<std::string, int> state;  // 1 on the path, 2 done
+    std::function<void(SymbolDef&, std::vector<std::string>&)> visit;
+    visit = [&](SymbolDef& def, std::vector<std::string>& path) {
+        state[def.id] = 1;
+        path.push_back(def.id);
+        std::erase_if(def.children, [&](const Placement& p) {
+            int s = state[p.symbol];
+            if (s == 1) {
+                std::string loop;
+                for (auto i = std::find(path.begin(), path.end(), p.symbol); i != path.end(); ++i) loop += *i + " > ";
+                Reader(def.sourceFile, errors)
+                    .report("symbol '" + def.id + "' contains itself (" + loop + p.symbol + "); child '" + p.name +
+                            "' is left out");
+                return true;
+            }
+            if (s == 0)
+                if (auto it = added.find(p.symbol); it != added.end()) visit(*it->second, path);
+            return false;
+        });
+        path.pop_back();
+        state[def.id] = 2;
+    };
+    for (auto& [id, def] : added) {
+        std::vector<std::string> path;
+        if (state[id] == 0) visit(*def, path);
+    }
+    for (auto& doc : docs) {
+        if (doc.root.empty()) continue;
+        Reader r(doc.source, errors);
+        if (!childrenOf(doc.root))
+            r.report("root symbol '" + doc.root + "' is not defined");
+        else if (!rootSymbol.empty() && rootSymbol != doc.root)
+            r.report("root symbol '" + doc.root + "' conflicts with '" + rootSymbol + "'; the first one stays");
+        else
+            rootSymbol = doc.root;
+    }
+    for (auto& doc : docs)
+        for (auto& def : doc.symbols) lib.addSymbol(std::move(def));
+}
+
+}  // namespace
+
+bool Library::loadText(const std::string& json, const std::string& source) {
+    size_t before = errors_.size();
+    std::vector<Document> docs(1);
+    readDocument(json, source, dir_, errors_, docs[0]);
+    addDocuments(*this, docs, errors_, rootSymbol_);
+    return errors_.size() == before;
+}
+
+bool Library::loadDirectory(const std::string& dir) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) {
+        std::string line = "art: " + dir + ": not a directory; no art loaded";
+        logLine(line);
+        errors_.push_back(line);
+        return false;
+    }
+    size_t before = errors_.size();
+    dir_ = dir;
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(dir, ec))
+        if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());  // the same order in every run
+    std::vector<Document> docs;
+    for (const auto& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        Document doc;
+        if (!in)
+            Reader(file.string(), errors_).report("cannot be read; the file is left out");
+        else if (readDocument(text.str(), file.string(), dir_, errors_, doc))
+            docs.push_back(std::move(doc));
+    }
+    if (ec) Reader(dir, errors_).report("listing failed: " + ec.message());
+    addDocuments(*this, docs, errors_, rootSymbol_);
+    return errors_.size() == before;
+}
+
+}  // namespace rt

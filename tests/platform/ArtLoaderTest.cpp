@@ -1,0 +1,268 @@
+#include <gtest/gtest.h>
+
+#include "platform/Library.h"
+#include "platform/Log.h"
+
+namespace {
+
+// Collects the runtime's log lines while a test runs.
+class ArtLoader : public ::testing::Test {
+protected:
+    std::vector<std::string> logged;
+    void SetUp() override {
+        rt::setLogSink([this](const std::string& line) { logged.push_back(line); });
+    }
+    void TearDown() override { rt::setLogSink({}); }
+
+    static bool anyContains(const std::vector<std::string>& lines, std::initializer_list<std::string> parts) {
+        for (const auto& line : lines) {
+            bool all = true;
+            for (const auto& p : parts) all = all && line.find(p) != std::string::npos;
+            if (all) return true;
+        }
+        return false;
+    }
+};
+
+const char* kGoodDocument = R"({
+  "root": "Main",
+  "symbols": [
+    {"id": "Main", "linkage": "Main", "frames": 10,
+     "labels": {"Intro": 1, "BeginGame": 4},
+     "scenes": [{"name": "Carga", "frames": 3}, {"name": "Juego"}],
+     "children": [
+       {"name": "mcTaxi", "symbol": "Taxi", "x": 10, "y": 20, "start": 2, "end": 8,
+        "tween": true, "keys": [{"frame": 5, "x": 110, "alpha": 0.5}, {"frame": 8, "scale": 2}]},
+       {"name": "txtPopUp", "symbol": {"kind": "text", "text": "Hola", "size": 18, "color": "#FF0000",
+        "colorAlpha": 0.5, "bold": true, "align": "center", "autoSize": "left", "wordWrap": true,
+        "multiline": true, "width": 200, "background": "#FFFFEE", "border": "#000000"}}
+     ]},
+    {"id": "Taxi", "linkage": "mcTaxi_1",
+     "shapes": [{"type": "roundRect", "width": 80, "height": 40, "radius": 6, "fill": "#FFCC00", "fillAlpha": 0.8}],
+     "children": [{"name": "mcRueda", "symbol": "Rueda", "x": 10, "y": 40, "visible": false}]},
+    {"id": "Rueda", "kind": "shape",
+     "shapes": [{"type": "ellipse", "x": -8, "y": -8, "width": 16, "height": 16},
+                {"type": "path", "path": "M 0 0 L 10 0 Q 15 5 10 10 C 5 12 2 12 0 10 Z", "fill": "none",
+                 "stroke": "#333333", "strokeWidth": 0.5},
+                {"type": "line", "points": [0, 0, 5, 5]}]}
+  ],
+  "sounds": [{"name": "sndClaxon", "file": "claxon.ogg", "lengthMs": 1200}, {"name": "sndSilencio"}]
+})";
+
+TEST_F(ArtLoader, ReadsAGoodDocument) {
+    rt::Library lib;
+    ASSERT_TRUE(lib.loadText(kGoodDocument, "good.json"));
+    EXPECT_TRUE(lib.errors().empty());
+    EXPECT_EQ(lib.rootSymbol(), "Main");
+
+    const rt::SymbolDef* main = lib.symbolByLinkage("Main");
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->sourceFile, "good.json");
+    EXPECT_EQ(main->frames, 10);
+    ASSERT_EQ(main->labels.size(), 2u);
+    EXPECT_EQ(main->labels[1].name, "BeginGame");
+    EXPECT_EQ(main->labels[1].frame, 4);
+    ASSERT_EQ(main->scenes.size(), 2u);
+    EXPECT_EQ(main->scenes[0].end, 3);
+    EXPECT_EQ(main->scenes[1].start, 4);
+    EXPECT_EQ(main->scenes[1].end, 10);  // the last scene runs to the end
+
+    ASSERT_EQ(main->children.size(), 2u);
+    const rt::Placement& taxi = main->children[0];
+    EXPECT_EQ(taxi.name, "mcTaxi");
+    EXPECT_EQ(taxi.start, 2);
+    EXPECT_EQ(taxi.end, 8);
+    ASSERT_EQ(taxi.keys.size(), 3u);
+    EXPECT_EQ(taxi.keys[0].frame, 2);
+    EXPECT_TRUE(taxi.keys[0].tween);
+    EXPECT_EQ(taxi.keys[1].transform.x, 110);
+    EXPECT_EQ(taxi.keys[1].transform.y, 20);  // carried over from the keyframe before
+    EXPECT_EQ(taxi.keys[2].transform.alpha, 0.5);
+    EXPECT_EQ(taxi.keys[2].transform.scaleX, 2);
+    EXPECT_EQ(taxi.keys[2].transform.scaleY, 2);
+    EXPECT_LT(main->children[0].depth, main->children[1].depth);
+
+    // An inline symbol is named after its place.
+    const rt::Placement& popUp = main->children[1];
+    EXPECT_EQ(popUp.end, 10);
+    const rt::SymbolDef* text = lib.symbol(popUp.symbol);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(popUp.symbol, "Main/txtPopUp");
+    EXPECT_EQ(text->kind, rt::SymbolKind::Text);
+    EXPECT_EQ(text->text.text, "Hola");
+    EXPECT_EQ(text->text.format.size, 18);
+    EXPECT_EQ(text->text.format.color.rgb, 0xFF0000u);
+    EXPECT_EQ(text->text.format.color.alpha, 0.5);
+    EXPECT_TRUE(text->text.format.bold);
+    EXPECT_EQ(text->text.format.align, rt::TextAlign::Center);
+    EXPECT_EQ(text->text.autoSize, rt::AutoSize::Left);
+    EXPECT_TRUE(text->text.wordWrap && text->text.multiline);
+    EXPECT_EQ(text->text.width, 200);
+    ASSERT_TRUE(text->text.background && text->text.border);
+    EXPECT_EQ(text->text.background->rgb, 0xFFFFEEu);
+
+    // A clip's own shapes become an unnamed shape under its children.
+    const rt::SymbolDef* taxiDef = lib.symbolByLinkage("mcTaxi_1");
+    ASSERT_NE(taxiDef, nullptr);
+    ASSERT_EQ(taxiDef->children.size(), 2u);
+    const rt::SymbolDef* drawing = lib.symbol(taxiDef->children[0].symbol);
+    ASSERT_NE(drawing, nullptr);
+    EXPECT_EQ(drawing->kind, rt::SymbolKind::Shape);
+    ASSERT_EQ(drawing->shape.primitives.size(), 1u);
+    EXPECT_EQ(drawing->shape.primitives[0].type, rt::ShapePrimitive::Type::RoundRect);
+    EXPECT_EQ(drawing->shape.primitives[0].fill->alpha, 0.8);
+    EXPECT_TRUE(taxiDef->children[0].name.empty());
+    EXPECT_FALSE(taxiDef->children[1].visible);
+
+    const rt::SymbolDef* wheel = lib.symbol("Rueda");
+    ASSERT_NE(wheel, nullptr);
+    ASSERT_EQ(wheel->shape.primitives.size(), 3u);
+    EXPECT_EQ(wheel->shape.primitives[0].fill->rgb, 0x000000u);  // unpainted: filled black
+    EXPECT_FALSE(wheel->shape.primitives[1].fill);
+    EXPECT_EQ(wheel->shape.primitives[1].stroke->rgb, 0x333333u);
+    EXPECT_FALSE(wheel->shape.primitives[2].fill);  // a line is stroked, not filled
+    EXPECT_TRUE(wheel->shape.primitives[2].stroke);
+
+    const rt::SoundDef* claxon = lib.sound("sndClaxon");
+    ASSERT_NE(claxon, nullptr);
+    EXPECT_EQ(claxon->file, "claxon.ogg");
+    EXPECT_EQ(claxon->lengthMs, 1200);
+    ASSERT_NE(lib.sound("sndSilencio"), nullptr);
+    EXPECT_EQ(lib.sound("sndSilencio")->lengthMs, 1000);
+}
+
+TEST_F(ArtLoader, MissingFieldsTakeDefaults) {
+    rt::Library lib;
+    ASSERT_TRUE(lib.loadText(R"({"symbols": [{"id": "A"}, {"id": "T", "kind": "text"},
+        {"id": "B", "children": [{"symbol": "A", "keys": [{"frame": 6, "y": 3}]}]}]})",
+                             "defaults.json"));
+    const rt::SymbolDef* a = lib.symbol("A");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->kind, rt::SymbolKind::Clip);
+    EXPECT_EQ(a->frames, 1);
+    EXPECT_TRUE(a->linkage.empty());
+    const rt::SymbolDef* t = lib.symbol("T");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->text.format.font, "DejaVu Sans");
+    EXPECT_EQ(t->text.format.size, 12);
+    EXPECT_EQ(t->text.autoSize, rt::AutoSize::None);
+    EXPECT_EQ(t->text.width, 100);
+    // The timeline is as long as its last keyframe; the child spans all of it.
+    const rt::SymbolDef* b = lib.symbol("B");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->frames, 6);
+    ASSERT_EQ(b->children.size(), 1u);
+    EXPECT_EQ(b->children[0].start, 1);
+    EXPECT_EQ(b->children[0].end, 6);
+    ASSERT_EQ(b->children[0].keys.size(), 2u);
+    EXPECT_EQ(b->children[0].keys[0].transform.scaleX, 1);
+    EXPECT_EQ(b->children[0].keys[1].transform.y, 3);
+}
+
+TEST_F(ArtLoader, DamagedJsonIsReportedAndTheLibraryStillLoads) {
+    rt::Library lib;
+    EXPECT_FALSE(lib.loadText(R"({"symbols": [{"id": "Roto", )", "roto.json"));
+    ASSERT_EQ(lib.errors().size(), 1u);
+    EXPECT_TRUE(anyContains(lib.errors(), {"roto.json", "not valid JSON"}));
+    EXPECT_TRUE(anyContains(logged, {"roto.json"}));
+    EXPECT_EQ(lib.symbol("Roto"), nullptr);
+    EXPECT_FALSE(lib.loadText("[1, 2]", "lista.json"));
+    EXPECT_TRUE(lib.loadText(kGoodDocument, "good.json"));
+    EXPECT_NE(lib.symbol("Main"), nullptr);
+}
+
+TEST_F(ArtLoader, UnknownChildSymbolIsReportedAndLeftOut) {
+    rt::Library lib;
+    EXPECT_FALSE(lib.loadText(R"({"symbols": [
+        {"id": "mcCuarto", "children": [{"name": "mcPuerta", "symbol": "NoExiste"}, {"name": "mcOk", "symbol": "Ok"}]},
+        {"id": "Ok", "kind": "shape"}]})",
+                              "cuarto.json"));
+    EXPECT_TRUE(anyContains(lib.errors(), {"cuarto.json", "mcCuarto", "mcPuerta", "NoExiste"}));
+    const rt::SymbolDef* room = lib.symbol("mcCuarto");
+    ASSERT_NE(room, nullptr);
+    ASSERT_EQ(room->children.size(), 1u);
+    EXPECT_EQ(room->children[0].name, "mcOk");
+}
+
+// Each faulty document is reported naming the file, the symbol and the fault, and what is sound in it
+// still loads.
+TEST_F(ArtLoader, FaultsAreReportedWithFileAndSymbol) {
+    struct Case {
+        const char* document;
+        std::vector<std::string> reported;  // parts of one error line
+        const char* loads;                  // a symbol that must still be there
+    } cases[] = {
+        {R"({"symbols": [{"id": "A", "frames": "tres"}]})", {"symbol 'A'", "'frames'"}, "A"},
+        {R"({"symbols": [{"id": "A", "kind": "shape", "shapes": [{"fill": "rojo"}]}]})", {"symbol 'A'", "colour"}, "A"},
+        {R"({"symbols": [{"id": "A", "kind": "shape", "shapes": [{"type": "path", "path": "M 0 0 X 4"}]}]})",
+         {"symbol 'A'", "shape 1", "bad path"}, "A"},
+        {R"({"symbols": [{"id": "A", "kind": "shape", "shapes": [{"type": "polygon", "points": [0, 0, 1, 1]}]}]})",
+         {"symbol 'A'", "three points"}, "A"},
+        {R"({"symbols": [{"id": "A", "kind": "shape", "shapes": [{"type": "star"}]}]})", {"symbol 'A'", "'type'"}, "A"},
+        {R"({"symbols": [{"id": "A", "frames": 2, "labels": {"Fin": 5}}]})", {"symbol 'A'", "label 'Fin'"}, "A"},
+        {R"({"symbols": [{"id": "A", "frames": 4, "children": [{"name": "mcX", "symbol": "A2",
+            "keys": [{"frame": 3}, {"frame": 2}]}]}, {"id": "A2"}]})",
+         {"symbol 'A'", "child 'mcX'", "keyframe on frame 2"}, "A"},
+        {R"({"symbols": [{"id": "A", "widht": 3}]})", {"symbol 'A'", "unknown field 'widht'"}, "A"},
+        {R"({"symbols": [{"id": "A"}, {"id": "A", "frames": 2}]})", {"symbol 'A'", "already defined"}, "A"},
+        {R"({"symbols": [{"id": "A", "linkage": "L"}, {"id": "B", "linkage": "L"}]})", {"symbol 'B'", "'L'"}, "B"},
+        {R"({"symbols": [{"id": "A", "children": [{"name": "mcB", "symbol": "B"}]},
+                         {"id": "B", "children": [{"name": "mcA", "symbol": "A"}]}]})",
+         {"contains itself", "A > B > A"}, "B"},
+        {R"({"root": "Nada", "symbols": [{"id": "A"}]})", {"root symbol 'Nada'"}, "A"},
+        {R"({"symbols": [{"frames": 2}, {"id": "A"}]})", {"symbol #1", "no 'id'"}, "A"},
+        {R"({"symbols": [{"id": "A", "children": [{"name": "mcSin"}]}]})", {"child 'mcSin'", "'symbol'"}, "A"},
+        {R"({"symbols": [{"id": "A", "kind": "bitmap", "file": "/etc/passwd"}]})", {"inside the art directory"}, "A"},
+        {R"({"symbols": [{"id": "A"}], "sounds": [{"name": "s", "file": "../x.ogg"}]})",
+         {"sound 's'", "inside the art directory"}, "s"},
+    };
+    for (const auto& c : cases) {
+        rt::Library lib;
+        EXPECT_FALSE(lib.loadText(c.document, "faults.json")) << c.document;
+        std::vector<std::string> parts(c.reported.begin(), c.reported.end());
+        parts.push_back("faults.json");
+        bool found = false;
+        for (const auto& line : lib.errors()) {
+            bool all = true;
+            for (const auto& p : parts) all = all && line.find(p) != std::string::npos;
+            found = found || all;
+        }
+        EXPECT_TRUE(found) << c.document << "\nerrors:\n"
+                           << ::testing::PrintToString(lib.errors());
+        EXPECT_NE(lib.symbol(c.loads), nullptr) << c.document;
+    }
+}
+
+TEST_F(ArtLoader, SymbolThatHoldsItselfLosesTheClosingChild) {
+    rt::Library lib;
+    lib.loadText(R"({"symbols": [{"id": "A", "children": [{"name": "mcA", "symbol": "A"}, {"symbol": "B"}]},
+                                {"id": "B"}]})",
+                 "self.json");
+    ASSERT_NE(lib.symbol("A"), nullptr);
+    ASSERT_EQ(lib.symbol("A")->children.size(), 1u);
+    EXPECT_EQ(lib.symbol("A")->children[0].symbol, "B");
+}
+
+TEST_F(ArtLoader, LoadsADirectoryAcrossFilesAndSkipsTheDamagedOne) {
+    rt::Library lib;
+    std::string dir = std::string(ZUVOZ_FIXTURES_DIR) + "/art/loader";
+    EXPECT_FALSE(lib.loadDirectory(dir));
+    EXPECT_TRUE(anyContains(lib.errors(), {"c_broken.json", "not valid JSON"}));
+    EXPECT_TRUE(anyContains(lib.errors(), {"a_shapes.json", "sndEscape"}));
+    EXPECT_EQ(lib.errors().size(), 2u) << ::testing::PrintToString(lib.errors());
+    EXPECT_EQ(lib.rootSymbol(), "Main");
+    EXPECT_EQ(lib.directory(), dir);
+    const rt::SymbolDef* main = lib.symbol("Main");
+    ASSERT_NE(main, nullptr);
+    ASSERT_EQ(main->children.size(), 1u);  // "Door" comes from the other file
+    EXPECT_EQ(main->children[0].symbol, "Door");
+    EXPECT_EQ(main->frames, 4);
+    ASSERT_NE(lib.sound("sndDoor"), nullptr);
+    EXPECT_EQ(lib.sound("sndEscape")->file, "");  // the escaping path is dropped: the sound is silent
+
+    rt::Library none;
+    EXPECT_FALSE(none.loadDirectory(dir + "/missing"));
+    EXPECT_TRUE(anyContains(none.errors(), {"missing", "not a directory"}));
+}
+
+}  // namespace

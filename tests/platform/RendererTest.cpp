@@ -1,0 +1,237 @@
+#include "platform/Renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "fixtures/RenderScene.h"
+
+namespace {
+
+using fixtures::shapeSymbol;
+
+rt::ShapePrimitive rect(double x, double y, double w, double h, uint32_t rgb, double alpha = 1.0) {
+    rt::ShapePrimitive p;
+    p.x = x;
+    p.y = y;
+    p.width = w;
+    p.height = h;
+    p.fill = rt::Color{rgb, alpha};
+    return p;
+}
+
+std::shared_ptr<rt::Shape> shape(std::vector<rt::ShapePrimitive> primitives) {
+    return std::make_shared<rt::Shape>(rt::Kind::Shape, shapeSymbol(std::move(primitives)));
+}
+
+int channelDistance(uint32_t p, uint32_t q) {
+    int d = 0;
+    for (int s = 0; s < 24; s += 8)
+        d = std::max(d, std::abs(static_cast<int>((p >> s) & 0xFF) - static_cast<int>((q >> s) & 0xFF)));
+    return d;
+}
+
+// Largest per-channel difference between two canvases.
+int maxDifference(const rt::Renderer& a, const rt::Renderer& b) {
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) worst = std::max(worst, channelDistance(a.pixel(x, y), b.pixel(x, y)));
+    return worst;
+}
+
+TEST(Renderer, DrawsShapesWithTransformsAlphaAndVisibility) {
+    auto root = rt::makeContainer();
+    auto red = shape({rect(0, 0, 40, 40, 0xFF0000)});
+    red->setX(10);
+    red->setY(10);
+    root->addChild(red);
+    rt::ShapePrimitive ellipse = rect(-20, -10, 40, 20, 0x0000FF, 0.5);
+    ellipse.type = rt::ShapePrimitive::Type::Ellipse;
+    auto blue = shape({ellipse});
+    blue->setX(100);
+    blue->setY(100);
+    blue->setRotation(90);  // now 20 wide and 40 high
+    root->addChild(blue);
+    auto hidden = shape({rect(0, 0, 50, 50, 0x00FF00)});
+    hidden->setX(150);
+    hidden->setVisible(false);
+    root->addChild(hidden);
+    auto faded = rt::makeContainer();  // group alpha: the overlap of its children is not darker
+    faded->addChild(shape({rect(200, 0, 30, 30, 0x000000), rect(210, 0, 30, 30, 0x000000)}));
+    faded->setAlpha(0.5);
+    root->addChild(faded);
+
+    rt::Renderer r(300, 200);
+    r.render(*root, 300, 200);
+    struct Probe {
+        int x, y;
+        uint32_t rgb;
+    } probes[] = {
+        {30, 30, 0xFF0000},  {5, 5, 0xFFFFFF},     {100, 115, 0x7F7FFF}, {115, 100, 0xFFFFFF},
+        {160, 10, 0xFFFFFF}, {205, 10, 0x7F7F7F}, {215, 10, 0x7F7F7F},
+    };
+    for (const auto& p : probes)
+        EXPECT_LE(channelDistance(r.pixel(p.x, p.y), p.rgb), 2) << "at " << p.x << "," << p.y << " got " << std::hex
+                                                                << r.pixel(p.x, p.y);
+}
+
+TEST(Renderer, ScalesTheStageToTheCanvasAndWritesPng) {
+    auto root = rt::makeContainer();
+    root->addChild(shape({rect(0, 0, 400, 300, 0x00FF00)}));
+    rt::Renderer r(400, 300);  // half of an 800 x 600 stage
+    r.render(*root, 800, 600);
+    EXPECT_EQ(r.pixel(190, 140), 0x00FF00u);
+    EXPECT_EQ(r.pixel(210, 160), 0xFFFFFFu);
+
+    auto path = std::filesystem::temp_directory_path() / "zuvoz_renderer_test.png";
+    ASSERT_TRUE(r.savePng(path.string()));
+    std::ifstream in(path, std::ios::binary);
+    char magic[8] = {};
+    in.read(magic, 8);
+    EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+    std::filesystem::remove(path);
+    EXPECT_FALSE(r.savePng("/nonexistent-dir/x.png"));
+}
+
+TEST(Renderer, PathsLinesAndStrokes) {
+    auto root = rt::makeContainer();
+    root->addChild(shape({fixtures::pathPrimitive("M 10 10 L 90 10 Q 90 90 10 90 Z", 0x000000)}));
+    rt::ShapePrimitive line;
+    line.type = rt::ShapePrimitive::Type::Line;
+    line.points = {100, 50, 190, 50};
+    line.stroke = rt::Color{0xFF0000, 1.0};
+    line.strokeWidth = 6;
+    root->addChild(shape({line}));
+    rt::Renderer r(200, 100);
+    r.render(*root, 200, 100);
+    EXPECT_EQ(r.pixel(20, 20), 0x000000u);
+    EXPECT_EQ(r.pixel(80, 85), 0xFFFFFFu);  // outside the curve
+    EXPECT_EQ(r.pixel(150, 50), 0xFF0000u);
+    EXPECT_EQ(r.pixel(150, 56), 0xFFFFFFu);
+}
+
+TEST(Renderer, MaskClipsToTheMaskShape) {
+    auto root = rt::makeContainer();
+    auto content = shape({rect(0, 0, 100, 100, 0x00AA00)});
+    auto mask = shape({rect(20, 20, 30, 30, 0x000000)});
+    root->addChild(content);
+    root->addChild(mask);
+    content->setMask(mask);
+    rt::Renderer r(100, 100);
+    r.render(*root, 100, 100);
+    EXPECT_EQ(r.pixel(30, 30), 0x00AA00u);
+    EXPECT_EQ(r.pixel(10, 10), 0xFFFFFFu);
+    EXPECT_EQ(r.pixel(70, 70), 0xFFFFFFu);  // neither content outside the mask nor the mask itself
+}
+
+TEST(Renderer, TextFieldDrawsBackgroundBorderAndClippedText) {
+    rt::TextDef def;
+    def.text = "MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM";
+    def.format.size = 20;
+    def.width = 100;
+    def.height = 30;
+    def.background = rt::Color{0xFFFF00, 1.0};
+    def.border = rt::Color{0x0000FF, 1.0};
+    auto tf = rt::makeTextField(def);
+    tf->setX(10);
+    tf->setY(10);
+    auto root = rt::makeContainer();
+    root->addChild(tf);
+    rt::Renderer r(200, 60);
+    r.render(*root, 200, 60);
+    EXPECT_EQ(r.pixel(10, 25), 0x0000FFu);   // border
+    EXPECT_EQ(r.pixel(50, 38), 0xFFFF00u);   // background under the text line
+    int ink = 0, outside = 0;
+    for (int y = 12; y < 38; ++y)
+        for (int x = 12; x < 108; ++x) ink += channelDistance(r.pixel(x, y), 0x000000) < 0x50;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 111; x < 200; ++x) outside += r.pixel(x, y) != 0xFFFFFFu;
+    EXPECT_GT(ink, 50);
+    EXPECT_EQ(outside, 0);  // the long line is clipped to the box
+}
+
+TEST(Renderer, GlowSpreadsTheColourAroundTheShape) {
+    auto root = rt::makeContainer();
+    auto s = shape({rect(40, 40, 20, 20, 0x000000)});
+    rt::GlowFilter glow;
+    glow.color = rt::Color{0xFF0000, 1.0};
+    glow.blurX = glow.blurY = 10;
+    glow.strength = 2;
+    s->setFilters({glow});
+    root->addChild(s);
+    rt::Renderer r(100, 100);
+    r.render(*root, 100, 100);
+    EXPECT_EQ(r.pixel(50, 50), 0x000000u);
+    uint32_t near = r.pixel(50, 37);
+    EXPECT_GT((near >> 16) & 0xFF, 0xC0u);
+    EXPECT_LT((near >> 8) & 0xFF, 0xC0u);  // reddish, not white
+    EXPECT_EQ(r.pixel(50, 10), 0xFFFFFFu);
+}
+
+TEST(Renderer, CachedFramesEqualUncachedOnes) {
+    auto cachedScene = fixtures::makeRoomScene();
+    auto plainScene = fixtures::makeRoomScene();
+    rt::Renderer cached(800, 600), plain(800, 600);
+    plain.setCaching(false);
+    for (int frame = 1; frame <= 6; ++frame) {
+        cachedScene.step(frame);
+        plainScene.step(frame);
+        if (frame == 5) {
+            // A change inside a cached subtree shows at once.
+            cachedScene.background->getChildAt(3)->setX(400);
+            plainScene.background->getChildAt(3)->setX(400);
+            cachedScene.texts[0]->setText("Otro texto");
+            plainScene.texts[0]->setText("Otro texto");
+        }
+        cached.render(*cachedScene.root, 800, 600);
+        plain.render(*plainScene.root, 800, 600);
+        EXPECT_LE(maxDifference(cached, plain), 2) << "frame " << frame;
+    }
+    EXPECT_GT(cached.cachedSubtrees(), 0);
+    EXPECT_EQ(plain.cachedSubtrees(), 0);
+}
+
+TEST(Renderer, CacheLetsGoOfRemovedObjects) {
+    auto scene = fixtures::makeRoomScene();
+    rt::Renderer r(800, 600);
+    for (int frame = 1; frame <= 4; ++frame) r.render(*scene.root, 800, 600);
+    int before = r.cachedSubtrees();
+    ASSERT_GT(before, 0);
+    scene.root->removeChild(scene.background.get());
+    scene.background.reset();
+    r.render(*scene.root, 800, 600);
+    EXPECT_LT(r.cachedSubtrees(), before);
+    EXPECT_EQ(r.pixel(1, 599), 0xFFFFFFu);  // nothing of the background is left on the canvas
+}
+
+TEST(Renderer, PreciseBoundsFindTheDrawnPixels) {
+    auto clip = rt::makeContainer();
+    // A white frame widens the bounds without drawing anything that differs from the white canvas.
+    clip->addChild(shape({rect(0, 0, 100, 100, 0xFFFFFF), rect(10, 20, 30, 40, 0x000000)}));
+    clip->setX(50);
+    clip->setY(50);
+    clip->setScaleX(2);
+    auto root = rt::makeContainer();
+    root->addChild(clip);
+
+    rt::Rect b = rt::preciseBounds(*clip);
+    EXPECT_NEAR(b.x, 70, 1);
+    EXPECT_NEAR(b.y, 70, 1);
+    EXPECT_NEAR(b.width, 60, 1);
+    EXPECT_NEAR(b.height, 40, 1);
+
+    rt::Matrix unscaled;
+    rt::Rect canvas = rt::colorBoundsRect(*clip, unscaled, 100, 100, 0xFFFFFF);
+    EXPECT_EQ(canvas.x, 10);
+    EXPECT_EQ(canvas.y, 20);
+    EXPECT_EQ(canvas.width, 30);
+    EXPECT_EQ(canvas.height, 40);
+    // Against a black canvas everything but the black rectangle differs.
+    EXPECT_EQ(rt::colorBoundsRect(*clip, unscaled, 100, 100, 0x000000).width, 100);
+    EXPECT_TRUE(rt::preciseBounds(*rt::makeContainer()).isEmpty());
+    EXPECT_TRUE(rt::colorBoundsRect(*clip, unscaled, 0, 10, 0xFFFFFF).isEmpty());
+}
+
+}  // namespace
