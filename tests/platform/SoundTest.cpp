@@ -1,0 +1,272 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <climits>
+#include <cstdint>
+#include <fstream>
+#include <thread>
+
+#include "platform/Services.h"
+#include "platform/Sound.h"
+#include "platform/Stage.h"
+#include "tests/platform/ServicesTestSupport.h"
+
+using namespace rt;
+using rt::testing::LogCapture;
+using rt::testing::SoundLibrary;
+using rt::testing::TempDir;
+
+namespace {
+
+constexpr double FrameMs = 50;  // 20 frames per second
+
+class VirtualSoundTest : public ::testing::Test {
+protected:
+    void SetUp() override { resetServices(); }
+    SoundLibrary sounds{{{"beep", 1000}, {"click", 0}, {"music", 4000}}};
+    VirtualMixer mixer;
+};
+
+TEST_F(VirtualSoundTest, CompletesInTheFrameOfItsLastLoopOnce) {
+    struct Case {
+        const char* sound;
+        double startMs;
+        int loops;
+        int frames;  // frames until completion
+    } cases[] = {
+        {"beep", 0, 1, 20},
+        {"beep", 0, 3, 60},
+        {"beep", 500, 2, 20},   // every loop plays from the start position
+        {"beep", 990, 1, 1},
+        {"beep", 1000, 1, 1},   // nothing left to play: done in the next frame
+        {"beep", 5000, 4, 1},   // past the end counts as the end
+        {"click", 0, 5, 1},     // a sound of no length still completes
+        {"beep", 0, 0, 20},     // fewer than one loop plays once
+        {"beep", -300, 1, 20},  // a negative start is the beginning
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.sound) + " from " + std::to_string(c.startMs) + " x" + std::to_string(c.loops));
+        int completions = 0;
+        auto channel = mixer.play(c.sound, c.startMs, c.loops);
+        ASSERT_TRUE(channel);
+        channel->onComplete([&] { ++completions; });
+        for (int f = 1; f < c.frames; ++f) mixer.frameAdvanced(FrameMs);
+        EXPECT_EQ(completions, 0);
+        EXPECT_TRUE(channel->playing());
+        mixer.frameAdvanced(FrameMs);
+        EXPECT_EQ(completions, 1);
+        EXPECT_FALSE(channel->playing());
+        for (int f = 0; f < 100; ++f) mixer.frameAdvanced(FrameMs);
+        EXPECT_EQ(completions, 1);
+        EXPECT_EQ(mixer.playingCount(), 0);
+    }
+}
+
+TEST_F(VirtualSoundTest, PositionRunsInsideTheLoopFromTheStartPosition) {
+    auto channel = mixer.play("beep", 200, 3);
+    ASSERT_TRUE(channel);
+    EXPECT_DOUBLE_EQ(channel->positionMs(), 200);
+    for (int f = 0; f < 5; ++f) mixer.frameAdvanced(FrameMs);
+    EXPECT_DOUBLE_EQ(channel->positionMs(), 450);
+    for (int f = 0; f < 15; ++f) mixer.frameAdvanced(FrameMs);  // 1000 ms: 200 into the second loop
+    EXPECT_DOUBLE_EQ(channel->positionMs(), 400);
+    channel->stop();
+    mixer.frameAdvanced(FrameMs);
+    EXPECT_DOUBLE_EQ(channel->positionMs(), 400);  // a stopped channel keeps its position
+}
+
+TEST_F(VirtualSoundTest, StopAndStopAllReportNoCompletion) {
+    int completions = 0;
+    auto stopped = mixer.play("beep");
+    auto a = mixer.play("beep");
+    auto b = mixer.play("music", 0, MaxLoops);
+    for (auto& c : {stopped, a, b}) c->onComplete([&] { ++completions; });
+    mixer.frameAdvanced(FrameMs);
+    stopped->stop();
+    EXPECT_FALSE(stopped->playing());
+    EXPECT_EQ(mixer.playingSounds(), (std::vector<std::string>{"beep", "music"}));
+    mixer.stopAll();
+    EXPECT_EQ(mixer.playingCount(), 0);
+    EXPECT_FALSE(a->playing());
+    for (int f = 0; f < 100; ++f) mixer.frameAdvanced(FrameMs);
+    EXPECT_EQ(completions, 0);
+}
+
+TEST_F(VirtualSoundTest, LoopsAreLimitedToTheMostAllowed) {
+    auto channel = mixer.play("click", 0, INT_MAX);  // no length: done at once whatever the loops
+    ASSERT_TRUE(channel);
+    auto music = mixer.play("music", 0, MaxLoops);
+    for (int f = 0; f < 10000; ++f) mixer.frameAdvanced(FrameMs);
+    EXPECT_FALSE(channel->playing());
+    EXPECT_TRUE(music->playing());
+    EXPECT_DOUBLE_EQ(music->positionMs(), 0);  // 500 s is a whole number of 4 s loops
+}
+
+TEST_F(VirtualSoundTest, UnknownSoundsGiveNothing) {
+    EXPECT_EQ(mixer.play("nothing"), nullptr);
+    EXPECT_FALSE(mixer.hasSound("nothing"));
+    EXPECT_EQ(mixer.soundLengthMs("nothing"), 0);
+    EXPECT_TRUE(mixer.hasSound("beep"));
+    EXPECT_EQ(mixer.soundLengthMs("music"), 4000);
+    Library::setCurrent(nullptr);
+    EXPECT_EQ(mixer.play("beep"), nullptr);  // no library at all
+}
+
+TEST_F(VirtualSoundTest, VolumesStayBetweenZeroAndOne) {
+    auto channel = mixer.play("beep", 0, 1, 0.25);
+    EXPECT_DOUBLE_EQ(channel->volume(), 0.25);
+    channel->setVolume(3);
+    EXPECT_DOUBLE_EQ(channel->volume(), 1);
+    channel->setVolume(-1);
+    EXPECT_DOUBLE_EQ(channel->volume(), 0);
+    mixer.setMasterVolume(0.5);
+    EXPECT_DOUBLE_EQ(mixer.masterVolume(), 0.5);
+    mixer.setMasterVolume(7);
+    EXPECT_DOUBLE_EQ(mixer.masterVolume(), 1);
+}
+
+TEST_F(VirtualSoundTest, CompletionWaitsForTheNextTickWhenThereIsAStage) {
+    Stage stage;
+    int completions = 0;
+    auto done = mixer.play("click");
+    auto cancelled = mixer.play("click");
+    done->onComplete([&] { ++completions; });
+    cancelled->onComplete([&] { completions += 100; });
+    mixer.frameAdvanced(FrameMs);
+    EXPECT_EQ(completions, 0);  // queued, not yet delivered
+    cancelled->stop();          // stopped after its end, before delivery: still no report
+    stage.tick();
+    EXPECT_EQ(completions, 1);
+}
+
+TEST_F(VirtualSoundTest, ACallbackMayHoldItsOwnChannel) {
+    // Leak check (LeakSanitizer): stop() and completion both let go of the callback.
+    auto a = mixer.play("beep");
+    a->onComplete([a] {});
+    auto b = mixer.play("click");
+    b->onComplete([b] {});
+    mixer.frameAdvanced(FrameMs);
+    mixer.stopAll();
+}
+
+// A 16-bit mono WAV of silence.
+void writeWav(const std::string& path, int ms) {
+    const uint32_t rate = 22050, samples = rate * ms / 1000, bytes = samples * 2;
+    std::ofstream out(path, std::ios::binary);
+    auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    out.write("RIFF", 4);
+    u32(36 + bytes);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    out.write("data", 4);
+    u32(bytes);
+    std::string silence(bytes, '\0');
+    out.write(silence.data(), bytes);
+}
+
+class SdlSoundTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetServices();
+        const char* old = getenv("SDL_AUDIODRIVER");
+        savedDriver = old ? old : "";
+        hadDriver = old != nullptr;
+        writeWav(wav, 100);
+    }
+    void TearDown() override {
+        if (hadDriver)
+            setenv("SDL_AUDIODRIVER", savedDriver.c_str(), 1);
+        else
+            unsetenv("SDL_AUDIODRIVER");
+    }
+    // Advances frames (real time passes for the device) until `done` or about `ms` milliseconds.
+    template <class F>
+    void runFramesUntil(SoundMixer& mixer, F done, int ms = 3000) {
+        for (int i = 0; i < ms / 10 && !done(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            mixer.frameAdvanced(10);
+        }
+    }
+    TempDir dir;
+    std::string wav = dir.path + "/tick.wav";
+    std::string savedDriver;
+    bool hadDriver = false;
+};
+
+TEST_F(SdlSoundTest, WithoutAnAudioDeviceSoundsStillComplete) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    SoundLibrary sounds{{{"tick", 300, wav}}};
+    LogCapture log;
+    SdlMixer mixer;
+    int completions = 0;
+    auto channel = mixer.play("tick");
+    ASSERT_TRUE(channel);
+    channel->onComplete([&] { ++completions; });
+    EXPECT_FALSE(mixer.deviceOpen());
+    EXPECT_EQ(log.lines.size(), 1u);  // said once
+    mixer.play("tick")->stop();
+    EXPECT_EQ(log.lines.size(), 1u);
+    for (int f = 0; f < 5; ++f) mixer.frameAdvanced(FrameMs);
+    EXPECT_EQ(completions, 0);
+    mixer.frameAdvanced(FrameMs);  // the art's length: 300 ms
+    EXPECT_EQ(completions, 1);
+}
+
+TEST_F(SdlSoundTest, PlaysFilesOnTheDeviceAndReportsTheirEnd) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    SoundLibrary sounds{{{"tick", 5000, wav}, {"silent", 100}, {"broken", 100, dir.path + "/missing.wav"}}};
+    SdlMixer mixer;
+    int ends = 0, stoppedEnds = 0, silentEnds = 0;
+    auto tick = mixer.play("tick", 0, 2);
+    ASSERT_TRUE(tick);
+    if (!mixer.deviceOpen()) GTEST_SKIP() << "no dummy audio driver in this SDL";
+    EXPECT_NEAR(mixer.soundLengthMs("tick"), 100, 2);  // the file's length, not the art's
+    tick->onComplete([&] { ++ends; });
+    auto stopped = mixer.play("tick", 50, 3);
+    stopped->onComplete([&] { ++stoppedEnds; });
+    auto silent = mixer.play("silent");  // no file: silent, with the art's length
+    silent->onComplete([&] { ++silentEnds; });
+    {
+        LogCapture log;
+        EXPECT_TRUE(mixer.play("broken"));  // a file that does not load plays silently too
+        EXPECT_TRUE(log.contains("missing.wav"));
+    }
+    stopped->stop();
+    runFramesUntil(mixer, [&] { return ends > 0 && silentEnds > 0; });
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(silentEnds, 1);
+    EXPECT_EQ(stoppedEnds, 0);
+    EXPECT_FALSE(tick->playing());
+
+    auto cut = mixer.play("tick", 0, MaxLoops);
+    int cutEnds = 0;
+    cut->onComplete([&] { ++cutEnds; });
+    mixer.stopAll();
+    runFramesUntil(mixer, [] { return false; }, 400);  // longer than the sound
+    EXPECT_EQ(cutEnds, 0);
+}
+
+TEST_F(SdlSoundTest, ChannelsOutliveTheirMixer) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    SoundLibrary sounds{{{"tick", 100, wav}}};
+    std::shared_ptr<Channel> channel;
+    {
+        SdlMixer mixer;
+        channel = mixer.play("tick", 20, MaxLoops);
+        ASSERT_TRUE(channel);
+        channel->onComplete([channel] {});
+    }
+    EXPECT_FALSE(channel->playing());
+    channel->stop();
+    channel->setVolume(0.5);
+}
+
+}  // namespace
