@@ -2,7 +2,7 @@
 // Condition strings ("KEY@VALUE;KEY@VALUE", a part without "@" meaning HAVE) and costume parts: child
 // clips of an item's or a character's clip shown only while their condition string holds.
 //
-// Two readers of the same form. The plain reader (CheckConditions) splits each part at its first "@" and
+// Two readers of the same form. The plain reader (CheckConditions, engine/core/Variables.h) splits each part at its first "@" and
 // takes "" as true. The costume reader (objDisfraz) splits each part at every "@" and keeps the first two
 // pieces; the empty text is one part "HAVE@" that never holds. Keys are compared exactly, values are
 // upper-cased; HAVE and DONTHAVE test the engine's actions; ORIENTATION is known to the costume reader only;
@@ -18,9 +18,6 @@ class DisplayObject;
 }  // namespace rt
 class objItem;
 class objMovieCharacter;
-
-// The plain reader: true when every part holds.
-bool CheckConditions(const std::string& text);
 
 // One costume part.
 class objDisfraz {

@@ -66,8 +66,3 @@ void PauseMiniGames();
 void ResumeMiniGames();
 void ProcessMiniGames();
 void StopMiniGames();
-
-// ---- Hints ----
-// Makes the hint manager on the first call, then adds the hint to it.
-void AddHint(const std::string& hintName, const std::string& spanishText, const std::string& englishText,
-             const std::string& action, const std::optional<std::string>& action2 = std::nullopt);

@@ -54,7 +54,6 @@ public:
     // The text in the current language (entry 1 when the list does not reach it); unset when not given.
     rt::Value Caption() const;
     void AddMessage(const rt::Value& text);
-    objVoice* CreateVoice();
 
     // ---- Flows ----
     std::vector<objFriend*> Friends;     // 0-based, owned by the engine's Friends

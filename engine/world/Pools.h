@@ -38,6 +38,11 @@ public:
     void NextIndex();
     // The phrase to say now; null for a pool without phrases.
     objFrasePool* GetFrase();
+
+private:
+    // `asked` holds the pools of the fallback chain so far: a chain that comes back to one of them
+    // serves from the pool at hand instead of going round.
+    objFrasePool* GetFrase(std::vector<const objPool*>& asked);
 };
 
 class objPoolManager {

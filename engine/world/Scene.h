@@ -131,9 +131,6 @@ public:
     void ChangeAmbientalSound(const std::string& sound);
     void UpdateAmbientalSound(const std::optional<std::string>& sound, bool keep, bool force);
 
-    // One step of every item voice of the scene.
-    void ProcessVoices();
-
     // ---- Specified with other parts, defined in their files ----
     // Characters (Characters.cpp)
     void PlaceCharacter(const std::string& itemID, const std::string& expresion, const std::string& position,
