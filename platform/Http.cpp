@@ -91,6 +91,7 @@ struct HttpClient::State {
     std::map<uint64_t, Done> callbacks;
     uint64_t nextId = 1;
     bool pollQueued = false;
+    uint64_t pollTicket = 0;
     std::thread worker;
 
     void run();
@@ -166,7 +167,7 @@ size_t HttpClient::State::deliver() {
     return arrived.size();
 }
 
-HttpClient::HttpClient() : state_(std::make_shared<State>()) { initCurl(); }
+HttpClient::HttpClient() : state_(std::make_shared<State>()) {}
 
 HttpClient::~HttpClient() {
     {
@@ -196,7 +197,10 @@ bool HttpClient::get(const std::string& url, Done done) {
         std::lock_guard lock(s.mutex);
         s.jobs.push_back({id, url});
     }
-    if (!s.worker.joinable()) s.worker = std::thread([&s] { s.run(); });
+    if (!s.worker.joinable()) {
+        initCurl();  // before any transfer thread exists
+        s.worker = std::thread([&s] { s.run(); });
+    }
     s.wake.notify_one();
     schedulePoll();
     return true;
@@ -207,13 +211,22 @@ size_t HttpClient::poll() { return state_->deliver(); }
 size_t HttpClient::pending() const { return state_->callbacks.size(); }
 
 // While requests are open, one task per tick looks for their answers: the worker never touches the stage.
+// The ticket clears `pollQueued` when its task is dropped unrun (the stage went away), so that the next
+// request queues a new one.
 void HttpClient::schedulePoll() {
     Stage* stage = Stage::current();
     if (!stage || state_->pollQueued) return;
     state_->pollQueued = true;
-    std::weak_ptr<State> weak = state_;
-    stage->queueTask([this, weak] {
-        auto state = weak.lock();
+    struct Ticket {
+        std::weak_ptr<State> state;
+        uint64_t id;
+        ~Ticket() {
+            if (auto s = state.lock(); s && s->pollTicket == id) s->pollQueued = false;
+        }
+    };
+    auto ticket = std::shared_ptr<Ticket>(new Ticket{state_, ++state_->pollTicket});
+    stage->queueTask([this, ticket] {
+        auto state = ticket->state.lock();
         if (!state) return;  // the client is gone
         state->pollQueued = false;
         state->deliver();

@@ -76,7 +76,7 @@ struct Services {
 };
 
 // The services of this run. Starts with deterministic defaults (manual clock, seed 1, virtual sound,
-// storage under a temporary root, null ads); hosts replace them.
+// storage under a fresh temporary root, addresses logged but not opened, null ads); hosts replace them.
 Services& services();
 // Replaces every service with the deterministic defaults (tests call it in SetUp).
 void resetServices();

@@ -173,6 +173,23 @@ TEST(HttpClient, DeliversBetweenFramesWhenThereIsAStage) {
     EXPECT_EQ(answers, 1);
 }
 
+TEST(HttpClient, KeepsDeliveringWhenTheStageIsReplaced) {
+    LoopbackServer server("200 OK", "SUCCESS", 2);
+    HttpClient http;
+    int answers = 0;
+    {
+        Stage first;
+        ASSERT_TRUE(http.get(server.url("/a"), [&](const HttpResponse&) { ++answers; }));
+    }  // its queued poll goes with it
+    Stage second;
+    ASSERT_TRUE(http.get(server.url("/b"), [&](const HttpResponse&) { ++answers; }));
+    for (int i = 0; i < 500 && answers < 2; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        second.tick();
+    }
+    EXPECT_EQ(answers, 2);
+}
+
 TEST(HttpClient, DropsAnswersWhenDestroyedFirst) {
     LoopbackServer server("200 OK", "SUCCESS");
     bool answered = false;
