@@ -1,0 +1,37 @@
+#pragma once
+// Small services on clips and texts that several parts share: ";" list membership, stopping a clip tree,
+// text replacement, frame-label tests, clip paths from the root and clip signatures for the saved game,
+// the fast-testing end-frame table, and the skip-intro button.
+#include <string>
+
+namespace rt {
+class Clip;
+class DisplayObject;
+struct Event;
+}  // namespace rt
+
+// True when one ";" part of the list equals the value exactly.
+bool ListContains(const std::string& list, const std::string& value);
+// Stops a container clip and, depth first, every child clip (containers with children recursively).
+void stopAll(rt::DisplayObject* container);
+
+// Every occurrence of `search` replaced.
+std::string ReplaceAll(const std::string& text, const std::string& search, const std::string& replacement);
+// True when a frame label of the clip's current timeline scene is exactly `label`.
+bool HasFrameLabel(const rt::Clip* clip, const std::string& label);
+// The clip reached from the context (null: the root) by the child names of a dotted path; null if missing.
+rt::DisplayObject* GetMovieByPath(rt::DisplayObject* context, const std::string& path);
+// The dotted path of a clip from the root (root not included); "U" when it is not below the stage.
+std::string GetMoviePath(const rt::DisplayObject* clip);
+// "UNIQUE_CHILD" for an only child, else total frames, x and y joined by FrameInfoSep.
+std::string GetMovieSignature(const rt::DisplayObject* clip);
+
+// ---- Fast-testing end frames ----
+void RegisterFastTestingFrame(const std::string& parentName, const std::string& clipName,
+                              const std::string& label, double frame);
+int GetFastTestingFrame(const std::string& parentName, const std::string& clipName, const std::string& label);
+
+// ---- Skip-intro button (root `mcSkipIntroText`) ----
+void OnSkipIntroClick(rt::Event& event);
+void ShowSkipIntro();
+void HideSkipIntro();

@@ -1,0 +1,38 @@
+#pragma once
+// What the engine reads of the document (the shell's `Main`): the root clip, the stage and the build
+// switches set in the document's first frame. The shell fills it before it starts the engine; the engine
+// never depends on the shell's own code. Root settings that content may leave out (EngineFrozen,
+// PreciseBounds, StartSceneName, DialogAdjustPanelPosition, ...) are properties of the root clip.
+#include <memory>
+#include <string>
+
+#include "platform/Value.h"
+
+namespace rt {
+class Clip;
+class Stage;
+}  // namespace rt
+
+struct Document {
+    std::shared_ptr<rt::Clip> Root;  // also `_root`
+    rt::Stage* MainStage = nullptr;
+    double DefaultFrameRate = 20;
+    bool MobileVersion = true;   // a second of play is 20 frames (25 otherwise)
+    bool TestVersion = false;
+    bool FastTesting = false;
+    bool FastAnimations = false;
+    bool SoundDisabled = false;
+    bool LogEnabled = false;     // the debug log's switch
+    bool OnOwnSite = false;
+    bool IsLocal = false;        // running in the authoring environment
+    bool PreciseBounds = false;  // copied from the root's setting by InitEngine
+    std::string Language = "Spanish";
+};
+
+Document& document();
+void ResetDocument();
+
+// The root clip's setting of that name (unset when the root or the setting is missing).
+rt::Value RootSetting(const std::string& name);
+// Played frames per second of play: 20 in the installed application, 25 otherwise.
+int FramesPerSecond();

@@ -1,0 +1,33 @@
+#pragma once
+// Number <-> text conversions, loose equality and value comparison: the one place for the rules of the
+// engine's loosely typed values. Numbers print as the content's script language prints them (integers
+// without ".0", the shortest decimal that reads back to the same number, "NaN", "Infinity"); texts read
+// as numbers with that language's rules (blanks trimmed, "" is 0, "0x" hexadecimal, anything else NaN).
+#include <optional>
+#include <string>
+
+#include "platform/Value.h"
+
+// Shortest decimal text of a number: 12 -> "12", 0.1 -> "0.1", 1e21 -> "1e+21", NaN -> "NaN".
+std::string NumberToText(double n);
+// Reads a whole text as a number: surrounding blanks ignored, "" and blanks give 0, "0x1F" hexadecimal,
+// "Infinity" with an optional sign; any other text that is not a decimal number gives NaN.
+double TextToNumber(const std::string& text);
+// Leading-number reads: the number at the start of the text (after blanks), NaN when there is none.
+double ParseFloat(const std::string& text);
+double ParseInt(const std::string& text);
+
+// Conversions of a loose value. Unset reads as NaN and prints as "undefined"; true/false are 1/0 and
+// "true"/"false".
+double ToNumber(const rt::Value& v);
+std::string ToText(const rt::Value& v);
+// True when a text would be read as a number (TextToNumber is not NaN).
+bool IsNumericText(const std::string& text);
+
+// The script language's loose "==": a number equals a text that reads as that number, a truth value
+// compares as 1 or 0, texts compare exactly, unset equals only unset, objects and clips by identity.
+bool LooseEquals(const rt::Value& a, const rt::Value& b);
+
+// Compares a value with another under a written operator: "=" / "==" loose equality, "!=" its negation,
+// ">", "<", ">=", "<=" on both sides read as numbers (NaN makes them false). Nothing for another operator.
+std::optional<bool> CompareValues(const rt::Value& value, const std::string& op, const rt::Value& other);
