@@ -109,7 +109,7 @@ bool VirtualMixer::hasSound(const std::string& name) const { return sound::find(
 void VirtualMixer::setMasterVolume(double v) { master_ = sound::clampVolume(v); }
 
 void VirtualMixer::stopAll() {
-    // Copied first: nothing is called back here, but stop() may release the last other owner.
+    // Moved out first: the list is empty whatever the stopped channels' callbacks held.
     auto channels = std::move(channels_);
     channels_.clear();
     for (auto& c : channels) c->stop();
@@ -117,7 +117,7 @@ void VirtualMixer::stopAll() {
 
 void VirtualMixer::frameAdvanced(double frameMs) {
     if (!(frameMs > 0) || !std::isfinite(frameMs)) return;
-    auto channels = channels_;  // a completion runs later, but keep the loop safe from any change
+    auto channels = channels_;  // without a stage a completion runs in advance() and may start a sound
     for (auto& c : channels) c->advance(frameMs);
     std::erase_if(channels_, [](const auto& c) { return !c->playing(); });
 }
