@@ -20,7 +20,8 @@ struct Renderer::CacheEntry {
     uint64_t version = 0, maskVersion = 0;
     Matrix matrix, maskMatrix;
     int stillFrames = 0;
-    int cost = -1;  // drawing work of the subtree, -1 until counted
+    static constexpr int kUncounted = -2;
+    int cost = kUncounted;  // drawing work of the subtree (see drawingCost)
     uint64_t lastUsed = 0;
     cairo_surface_t* surface = nullptr;
     int x = 0, y = 0, w = 0, h = 0;  // the box in canvas pixels; w == 0: nothing to draw
@@ -192,7 +193,10 @@ double glowReach(const DisplayObject& o) {
     return reach;
 }
 
-int drawingCost(const DisplayObject& o) {
+// The drawing work of a subtree, or -1 when its drawing depends on something outside it (a descendant
+// masked by an object elsewhere), which its version would not show.
+int drawingCost(const DisplayObject& o, const DisplayObject& top) {
+    if (&o != &top && o.mask() && !const_cast<DisplayObject&>(top).asContainer()->contains(o.mask())) return -1;
     int cost = static_cast<int>(o.filters().size()) * kGlowCost;
     if (const Graphics* g = o.graphicsIfAny()) cost += static_cast<int>(g->shape().primitives.size());
     auto& self = const_cast<DisplayObject&>(o);
@@ -201,8 +205,13 @@ int drawingCost(const DisplayObject& o) {
         if (!shape->def()->text.text.empty()) cost += kTextCost;
     }
     if (TextField* tf = self.asTextField(); tf && !tf->text().empty()) cost += kTextCost;
-    if (Container* c = self.asContainer())
-        for (const auto& child : c->children()) cost += drawingCost(*child);
+    if (Container* c = self.asContainer()) {
+        for (const auto& child : c->children()) {
+            int childCost = drawingCost(*child, top);
+            if (childCost < 0) return -1;
+            cost += childCost;
+        }
+    }
     return cost;
 }
 
@@ -323,6 +332,7 @@ public:
         PixelBox canvas;
         double budgetPixels = 0;
         double usedPixels = 0;
+        bool building = false;  // drawing into a new cached surface
     };
 
     Painter(cairo_t* cr, CacheState* cache, bool asMask = false) : cr_(cr), cache_(cache), asMask_(asMask) {
@@ -466,13 +476,15 @@ private:
             e.maskVersion = maskVersion;
             e.maskMatrix = maskMatrix;
             e.stillFrames = 0;
-            e.cost = -1;
+            e.cost = Renderer::CacheEntry::kUncounted;
             e.dropSurface();
             return false;
         }
         if (!e.surface) {
             if (++e.stillFrames < kFramesStillBeforeCaching) return false;
-            if (e.cost < 0) e.cost = drawingCost(o);
+            // While a parent's surface is being made, its children are drawn, not cached on their own.
+            if (cache_->building) return false;
+            if (e.cost == Renderer::CacheEntry::kUncounted) e.cost = drawingCost(o, o);
             if (e.cost < kMinCacheCost) return false;
             PixelBox box = deviceBox(o, m, cache_->canvas);
             if (box.w == 0) return true;  // nothing of it is on the canvas
@@ -490,7 +502,9 @@ private:
             cache_->usedPixels += pixels;
             cairo_surface_set_device_offset(e.surface, -box.x, -box.y);
             cairo_t* cr = cairo_create(e.surface);
+            cache_->building = true;
             Painter(cr, cache_).drawEffects(o, m, true);
+            cache_->building = false;
             cairo_destroy(cr);
             cairo_surface_set_device_offset(e.surface, 0, 0);
         }

@@ -7,6 +7,8 @@
 #include <fstream>
 
 #include "fixtures/RenderScene.h"
+#include "platform/Library.h"
+#include "platform/Stage.h"
 
 namespace {
 
@@ -193,6 +195,30 @@ TEST(Renderer, CachedFramesEqualUncachedOnes) {
     EXPECT_EQ(plain.cachedSubtrees(), 0);
 }
 
+TEST(Renderer, CacheFollowsAMaskOutsideTheStillSubtree) {
+    auto root = rt::makeContainer();
+    auto still = rt::makeContainer();
+    for (int i = 0; i < 10; ++i) still->addChild(shape({rect(10.0 * i, 0, 8, 8, 0x000000)}));
+    auto masked = shape({rect(0, 20, 100, 20, 0xFF0000)});
+    still->addChild(masked);
+    auto mask = shape({rect(0, 0, 10, 100, 0x000000)});
+    root->addChild(still);
+    root->addChild(mask);
+    masked->setMask(mask);
+    auto ticker = shape({rect(0, 45, 2, 2, 0x0000FF)});  // keeps the root from being cached as a whole
+    root->addChild(ticker);
+    rt::Renderer r(100, 50);
+    for (int frame = 0; frame < 4; ++frame) {
+        ticker->setX(frame);
+        r.render(*root, 100, 50);
+    }
+    EXPECT_EQ(r.pixel(5, 30), 0xFF0000u);
+    mask->setX(50);
+    r.render(*root, 100, 50);
+    EXPECT_EQ(r.pixel(5, 30), 0xFFFFFFu);
+    EXPECT_EQ(r.pixel(55, 30), 0xFF0000u);
+}
+
 TEST(Renderer, CacheLetsGoOfRemovedObjects) {
     auto scene = fixtures::makeRoomScene();
     rt::Renderer r(800, 600);
@@ -204,6 +230,41 @@ TEST(Renderer, CacheLetsGoOfRemovedObjects) {
     r.render(*scene.root, 800, 600);
     EXPECT_LT(r.cachedSubtrees(), before);
     EXPECT_EQ(r.pixel(1, 599), 0xFFFFFFu);  // nothing of the background is left on the canvas
+}
+
+// Art read from JSON, instantiated by the library and drawn by the stage's tick; a timeline tween moves a
+// child inside a still parent, which the cache must follow.
+TEST(Renderer, DrawsArtOnTheStageEveryTick) {
+    rt::Library lib;
+    rt::Library::setCurrent(&lib);
+    ASSERT_TRUE(lib.loadText(R"({"symbols": [
+        {"id": "Main", "linkage": "Main", "frames": 11,
+         "shapes": [{"width": 200, "height": 100, "fill": "#0000FF"}],
+         "children": [
+           {"name": "mcBox", "symbol": {"kind": "shape", "shapes": [{"width": 10, "height": 10, "fill": "#FFFF00"}]},
+            "x": 0, "y": 45, "tween": true, "keys": [{"frame": 11, "x": 190}]},
+           {"name": "txtLabel", "y": 70, "symbol": {"kind": "text", "text": "Hola", "size": 14, "color": "#FFFFFF",
+            "width": 100, "height": 20}}]}]})",
+                             "stage.json"))
+        << ::testing::PrintToString(lib.errors());
+    auto stage = std::make_shared<rt::Stage>(200, 100, 20);
+    stage->addChild(lib.create("Main"));
+    rt::Renderer cached(200, 100), plain(200, 100);
+    plain.setCaching(false);
+    stage->setRenderer(&cached);
+    for (int tick = 1; tick <= 10; ++tick) {
+        stage->tick();
+        plain.render(*stage);
+        EXPECT_LE(maxDifference(cached, plain), 2) << "tick " << tick;
+    }
+    rt::Clip* main = stage->getChildAt(0)->asClip();
+    ASSERT_NE(main, nullptr);
+    int x = static_cast<int>(main->getChildByName("mcBox")->x());
+    EXPECT_GT(x, 100);
+    EXPECT_EQ(cached.pixel(x + 5, 50), 0xFFFF00u);
+    EXPECT_EQ(cached.pixel(5, 50), 0x0000FFu);
+    stage->setRenderer(nullptr);
+    rt::Library::setCurrent(nullptr);
 }
 
 TEST(Renderer, PreciseBoundsFindTheDrawnPixels) {

@@ -1,0 +1,29 @@
+// One room-like frame at 800 x 600 (a still background of 300 filled curved paths, 10 moving clips, 5
+// wrapped text fields), drawn with the cache of still subtrees and without it.
+#include <benchmark/benchmark.h>
+
+#include "platform/Renderer.h"
+#include "tests/fixtures/RenderScene.h"
+
+namespace {
+
+void roomFrame(benchmark::State& state) {
+    bool caching = state.range(0) != 0;
+    auto scene = fixtures::makeRoomScene();
+    rt::Renderer renderer(800, 600);
+    renderer.setCaching(caching);
+    int frame = 0;
+    for (int i = 0; i < 4; ++i) {  // the cache fills once the background has been still for a couple of frames
+        scene.step(++frame);
+        renderer.render(*scene.root, 800, 600);
+    }
+    for (auto _ : state) {
+        scene.step(++frame);
+        renderer.render(*scene.root, 800, 600);
+    }
+    state.SetLabel(caching ? "cached" : "uncached");
+}
+
+BENCHMARK(roomFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace
