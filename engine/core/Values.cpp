@@ -179,3 +179,9 @@ std::optional<bool> CompareValues(const rt::Value& value, const std::string& op,
     if (op == "<=") return a <= b;
     return std::nullopt;
 }
+
+std::string UpperCase(const std::string& text) {
+    std::string out = text;
+    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}

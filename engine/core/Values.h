@@ -31,3 +31,7 @@ bool LooseEquals(const rt::Value& a, const rt::Value& b);
 // Compares a value with another under a written operator: "=" / "==" loose equality, "!=" its negation,
 // ">", "<", ">=", "<=" on both sides read as numbers (NaN makes them false). Nothing for another operator.
 std::optional<bool> CompareValues(const rt::Value& value, const std::string& op, const rt::Value& other);
+
+// The text with ASCII letters upper-cased: the form in which IDs, flow names and condition values are
+// stored and compared.
+std::string UpperCase(const std::string& text);
