@@ -242,6 +242,11 @@ public:
 };
 
 // A clip with a timeline: frames 1..n, labels, optional named scenes (the root's).
+// Frame 1's script of a new clip: a clip that a goto creates as a timeline child runs it at once, before
+// the script of the frame the goto went to (children first, like constructors); any other new clip (made by
+// the library or by code, or a timeline child created while a tick advances its parent) runs it in step 4
+// of the first tick that finds it on the display list, after its parent's script. A goto away from frame 1
+// before that drops it.
 class Clip : public Container {
 public:
     Clip(std::shared_ptr<const SymbolDef> def, Library* library, Kind kind = Kind::Clip);
