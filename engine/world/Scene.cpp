@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Lookups.h"
 #include "engine/persistence/SoundPlayback.h"
+#include "engine/world/Characters.h"
 #include "engine/world/Item.h"
 #include "platform/Display.h"
 #include "platform/Sound.h"
@@ -197,6 +198,12 @@ void objScene::ChangeAmbientalSound(const std::string& sound) { SetAmbientalSoun
 
 void objScene::UpdateAmbientalSound(const std::optional<std::string>& sound, bool keep, bool force) {
     PlayAmbientalSound(sound, keep, force);
+}
+
+objScene* GetCharacterScene(const std::optional<std::string>& characterMovieName) {
+    if (!characterMovieName) return nullptr;
+    objMovieCharacter* character = FindMovieCharacter(*characterMovieName);
+    return character ? character->CurrentScene : nullptr;
 }
 
 void BlockMouse() { engine().MouseBlocked = true; }
