@@ -4,11 +4,17 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 namespace rt {
 
 namespace {
+
+// Pango units are ints: keep absurd sizes from overflowing them.
+int pangoUnits(double pixels) {
+    return std::isfinite(pixels) ? static_cast<int>(std::clamp(pixels, -1e6, 1e6) * PANGO_SCALE) : 0;
+}
 
 // One Pango context for the whole run, fed from the cairo font map (fontconfig) with hinting off: the
 // same layout serves measuring (no canvas needed) and drawing at any scale.
@@ -65,14 +71,14 @@ private:
         PangoLayout* layout = pango_layout_new(context_);
         PangoFontDescription* desc = pango_font_description_new();
         pango_font_description_set_family(desc, f.font.empty() ? "DejaVu Sans" : f.font.c_str());
-        pango_font_description_set_absolute_size(desc, std::max(1.0, f.size) * PANGO_SCALE);
+        pango_font_description_set_absolute_size(desc, pangoUnits(std::max(1.0, f.size)));
         pango_font_description_set_weight(desc, f.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
         pango_font_description_set_style(desc, f.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
         pango_layout_set_font_description(layout, desc);
         pango_font_description_free(desc);
-        pango_layout_set_spacing(layout, static_cast<int>(f.leading * PANGO_SCALE));
+        pango_layout_set_spacing(layout, pangoUnits(f.leading));
         if (wrapWidth > 0) {
-            pango_layout_set_width(layout, static_cast<int>(wrapWidth * PANGO_SCALE));
+            pango_layout_set_width(layout, pangoUnits(wrapWidth));
             pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);  // words longer than the width break
         }
         std::string shown = text;

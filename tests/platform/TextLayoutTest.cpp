@@ -3,6 +3,8 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/Display.h"
 
 namespace {
@@ -55,6 +57,9 @@ TEST(TextLayout, LineBreaksCountOnlyInMultilineText) {
     EXPECT_EQ(rt::measureText("uno\ndos\rtres", format(), 0, false).lines, 1);
     // Bad UTF-8 is shown as far as it goes instead of dropping the text.
     EXPECT_GT(rt::measureText("caf\xE9 con leche", format(), 0, false).width, 50);
+    // Absurd sizes from code neither overflow nor hang.
+    EXPECT_EQ(rt::measureText("x", format(), 1e12, false).lines, 1);
+    EXPECT_GT(rt::measureText("x", format(std::nan("")), 0, false).width, 0);
 }
 
 TEST(TextLayout, DrawsAlignedWithinTheBoxAndFromTheScrollLine) {
