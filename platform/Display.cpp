@@ -186,8 +186,15 @@ bool nearOutlines(const std::vector<Outline>& outs, Point q, double halfWidth) {
     return false;
 }
 
-bool primitiveHit(const ShapePrimitive& p, Point q) {
+// `flat` is the primitive's outlines when already made (art shapes keep them), else null.
+bool primitiveHit(const ShapePrimitive& p, Point q, const std::vector<Outline>* flat) {
     using T = ShapePrimitive::Type;
+    std::vector<Outline> made;
+    auto outlinesOf = [&]() -> const std::vector<Outline>& {
+        if (flat) return *flat;
+        if (made.empty()) made = outlines(p);
+        return made;
+    };
     if (p.fill && p.type != T::Line) {
         if (p.type == T::Rect || p.type == T::RoundRect) {
             if (q.x >= p.x && q.x <= p.x + p.width && q.y >= p.y && q.y <= p.y + p.height) return true;
@@ -197,11 +204,11 @@ bool primitiveHit(const ShapePrimitive& p, Point q) {
                 double nx = (q.x - p.x - rx) / rx, ny = (q.y - p.y - ry) / ry;
                 if (nx * nx + ny * ny <= 1) return true;
             }
-        } else if (insideOutlines(outlines(p), q)) {
+        } else if (insideOutlines(outlinesOf(), q)) {
             return true;
         }
     }
-    return p.stroke && nearOutlines(outlines(p), q, std::max(p.strokeWidth, 1.0) / 2);
+    return p.stroke && nearOutlines(outlinesOf(), q, std::max(p.strokeWidth, 1.0) / 2);
 }
 
 Rect shapeBounds(const ShapeDef& s, bool withStroke) {
@@ -212,8 +219,11 @@ Rect shapeBounds(const ShapeDef& s, bool withStroke) {
 }
 
 bool shapeHit(const ShapeDef& s, Point q) {
-    return std::any_of(s.primitives.begin(), s.primitives.end(), [&](const ShapePrimitive& p) { return primitiveHit(p, q); });
+    return std::any_of(s.primitives.begin(), s.primitives.end(),
+                       [&](const ShapePrimitive& p) { return primitiveHit(p, q, nullptr); });
 }
+
+bool insideRect(const Rect& r, Point q) { return q.x >= r.x && q.x <= r.right() && q.y >= r.y && q.y <= r.bottom(); }
 
 }  // namespace
 
@@ -494,9 +504,22 @@ Rect Shape::ownBounds(bool withStroke) const {
     return (withStroke ? boundsWithStroke_ : bounds_).united(DisplayObject::ownBounds(withStroke));
 }
 
+struct Shape::Outlines {
+    std::vector<std::vector<Outline>> perPrimitive;
+};
+
 bool Shape::hitsOwnShape(Point local) const {
-    if (def_ && shapeHit(def_->shape, local)) return true;
-    if (kind_ == Kind::StaticText && bounds_.contains(local.x, local.y)) return true;
+    if (def_ && insideRect(boundsWithStroke_, local)) {
+        if (kind_ == Kind::StaticText) return true;
+        const auto& prims = def_->shape.primitives;
+        if (!outlines_) {
+            auto made = std::make_shared<Outlines>();
+            for (const ShapePrimitive& p : prims) made->perPrimitive.push_back(outlines(p));
+            outlines_ = std::move(made);
+        }
+        for (size_t i = 0; i < prims.size(); ++i)
+            if (primitiveHit(prims[i], local, &outlines_->perPrimitive[i])) return true;
+    }
     return DisplayObject::hitsOwnShape(local);
 }
 

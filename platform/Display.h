@@ -203,6 +203,8 @@ protected:
 private:
     std::shared_ptr<const SymbolDef> def_;
     Rect bounds_, boundsWithStroke_;  // of the symbol's drawing, computed once
+    struct Outlines;                  // the primitives flattened for hit tests, made at the first test
+    mutable std::shared_ptr<const Outlines> outlines_;
 };
 
 class Container : public DisplayObject {

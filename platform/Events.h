@@ -10,7 +10,7 @@ namespace rt {
 class DisplayObject;
 
 namespace events {
-// Pointer events (bubble: down, up, click).
+// Pointer events (down, up, click and move bubble; roll-over and roll-out go to each object entered or left).
 inline constexpr const char* MouseDown = "mouseDown";
 inline constexpr const char* MouseUp = "mouseUp";
 inline constexpr const char* Click = "click";

@@ -1,7 +1,8 @@
 #pragma once
 // The stage and the frame cycle. One tick of the player runs, in this order:
 //   1. deliver queued input (pointer, keys, the Back key, application events) and finished sounds, in
-//      arrival order;
+//      arrival order (the sound mixer first moves on by one frame's time, so sounds that ended in it
+//      report now);
 //   2. advance every playing clip on the display list by one frame (depth-first, parent before children,
 //      children in index order);
 //   3. dispatch enter-frame to its listeners, in registration order;
