@@ -5,6 +5,7 @@
 // Presentation (text pop-ups, dialogue manager).
 void RefreshCaption(bool, bool) {}
 void SetDialogWindowVisible(bool) {}
+void VoiceProcessFrame(objVoice*) {}
 
 // Movement, depth sorting and design-time uploads.
 void CheckAllWalking() {}

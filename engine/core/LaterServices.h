@@ -10,12 +10,15 @@ namespace rt {
 class Channel;
 struct Event;
 }  // namespace rt
+class objVoice;
 
 // ---- Presentation: pop-ups, captions, dialogue manager ----
 // Re-evaluates the caption under the pointer.
 void RefreshCaption(bool skip = false, bool evenWhileDragging = false);
 // The dialogue manager's DialogWindowVisible flag.
 void SetDialogWindowVisible(bool visible);
+// One frame of an item's voice: lip-sync track and gesture clips follow the playing sound.
+void VoiceProcessFrame(objVoice* voice);
 
 // ---- Movement, depth sorting and design-time uploads (engine/world) ----
 // One walking step of every walking character, with perspective scaling.

@@ -3,6 +3,7 @@
 #include "engine/core/ClipPaths.h"
 #include "engine/core/Document.h"
 #include "engine/core/Engine.h"
+#include "engine/core/LaterServices.h"
 #include "engine/core/Log.h"
 #include "engine/core/Lookups.h"
 #include "engine/persistence/SoundPlayback.h"
@@ -198,6 +199,11 @@ void objScene::ChangeAmbientalSound(const std::string& sound) { SetAmbientalSoun
 
 void objScene::UpdateAmbientalSound(const std::optional<std::string>& sound, bool keep, bool force) {
     PlayAmbientalSound(sound, keep, force);
+}
+
+void objScene::ProcessVoices() {
+    for (objItem* item : Items)
+        if (item && item->Voice) VoiceProcessFrame(item->Voice);
 }
 
 objScene* GetCharacterScene(const std::optional<std::string>& characterMovieName) {

@@ -131,6 +131,9 @@ public:
     void ChangeAmbientalSound(const std::string& sound);
     void UpdateAmbientalSound(const std::optional<std::string>& sound, bool keep, bool force);
 
+    // One step of every item voice of the scene, in item order.
+    void ProcessVoices();
+
     // ---- Specified with other parts, defined in their files ----
     // Characters (Characters.cpp)
     void PlaceCharacter(const std::string& itemID, const std::string& expresion, const std::string& position,
@@ -139,6 +142,21 @@ public:
                         const std::string& prefix = "Stand");
     void ActivateCharacter(const std::string& itemID);
     void DeactivateCharacter();
+    void ChangeCharacter(const std::string& itemID, bool keepPlace = false, bool blockBases = true);
+    // Walk grid (WalkGrid.cpp)
+    void CreateTerrain();
+    std::string TerrainToString() const;
+    void PreMap();
+    // Stage coordinates; an unset use-blocking-clips flag is a content error answered false.
+    bool PointIsWalkable(double x, double y, std::optional<bool> useBlockWalk, bool log = true);
+    bool PointIsBlocked(double x, double y) const;  // scene coordinates
+    void OpenCross(double x, double y);             // scene coordinates
+    void CloseCross();
+    // Depth sorting (DepthSort.cpp) and sort rules (SortRules.cpp)
+    void CollectSortables();
+    void SortSortables();
+    objSortRule* AddSortRule(const std::string& name);
+    objSortRule* FindSortRule(const std::string& name) const;
 };
 
 // ---- Engine services of the scenes' small state (Scene.cpp) ----
