@@ -1,8 +1,10 @@
 // One room-like frame at 800 x 600 (a still background of 300 filled curved paths, 10 moving clips, 5
-// wrapped text fields), drawn with the cache of still subtrees and without it.
+// wrapped text fields), drawn with the cache of still subtrees and without it; and measuring a wrapped
+// text again, as pop-up layout code does every frame.
 #include <benchmark/benchmark.h>
 
 #include "platform/Renderer.h"
+#include "platform/TextLayout.h"
 #include "tests/fixtures/RenderScene.h"
 
 namespace {
@@ -25,5 +27,15 @@ void roomFrame(benchmark::State& state) {
 }
 
 BENCHMARK(roomFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void measureAgain(benchmark::State& state) {
+    rt::TextFormat format;
+    format.size = 14;
+    const std::string text = "El taxi espera en el semáforo mientras la ciudad sigue su ritmo de siempre.";
+    rt::measureText(text, format, 200, true);
+    for (auto _ : state) benchmark::DoNotOptimize(rt::measureText(text, format, 200, true));
+}
+
+BENCHMARK(measureAgain)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
