@@ -78,7 +78,7 @@ namespace {
 
 class SdlChannel : public Channel {
 public:
-    SdlChannel(std::weak_ptr<SdlMixer::Impl> owner, int channel, uint64_t token, sound::Timing timing,
+    SdlChannel(std::weak_ptr<SdlMixer::Impl> owner, int channel, uint64_t token, const sound::Timing& timing,
                double volume, Mix_Chunk* part)
         : owner_(std::move(owner)), channel_(channel), token_(token), timing_(timing),
           volume_(sound::clampVolume(volume)), part_(part), startTicks_(SDL_GetTicks64()) {}

@@ -45,7 +45,7 @@ void deliverCompletion(std::function<void()> fn, std::shared_ptr<const bool> can
 
 class VirtualMixer::VirtualChannel : public Channel {
 public:
-    VirtualChannel(std::string name, sound::Timing timing, double volume)
+    VirtualChannel(std::string name, const sound::Timing& timing, double volume)
         : name_(std::move(name)), timing_(timing), volume_(sound::clampVolume(volume)) {}
 
     double positionMs() const override { return timing_.positionAt(elapsedMs_); }
@@ -84,7 +84,7 @@ private:
 
 VirtualMixer::VirtualMixer() = default;
 
-VirtualMixer::~VirtualMixer() { stopAll(); }
+VirtualMixer::~VirtualMixer() { VirtualMixer::stopAll(); }
 
 std::shared_ptr<Channel> VirtualMixer::play(const std::string& name, double startMs, int loops, double volume) {
     const SoundDef* def = sound::find(name);
