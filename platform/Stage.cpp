@@ -241,7 +241,11 @@ Event pointerEvent(const char* type, const InputEvent& in, bool bubbles) {
 // (outermost first); neither bubbles. The stage takes neither.
 void Stage::updateHover(DisplayObject* target) {
     std::vector<DisplayObject*> now;
-    for (DisplayObject* o = target; o && o != this; o = o->parent()) now.push_back(o);
+    std::vector<std::shared_ptr<DisplayObject>> keepNow;  // roll listeners may remove objects
+    for (DisplayObject* o = target; o && o != this; o = o->parent()) {
+        now.push_back(o);
+        keepNow.push_back(keepAlive(o));
+    }
     std::vector<std::shared_ptr<DisplayObject>> before;
     for (auto& w : hovered_)
         if (auto o = w.lock()) before.push_back(o);
@@ -249,8 +253,7 @@ void Stage::updateHover(DisplayObject* target) {
     auto wasBefore = [&](DisplayObject* o) {
         return std::any_of(before.begin(), before.end(), [&](auto& b) { return b.get() == o; });
     };
-    hovered_.clear();
-    for (DisplayObject* o : now) hovered_.push_back(keepAlive(o));
+    hovered_.assign(keepNow.begin(), keepNow.end());
     InputEvent at{InputEvent::Type::PointerMove, mouseX_, mouseY_};
     for (auto& o : before) {
         if (inNow(o.get())) continue;
@@ -260,7 +263,6 @@ void Stage::updateHover(DisplayObject* target) {
     }
     for (auto it = now.rbegin(); it != now.rend(); ++it) {
         if (wasBefore(*it)) continue;
-        auto keep = keepAlive(*it);
         Event e = pointerEvent(events::RollOver, at, false);
         dispatchBubbling(*it, e);
     }

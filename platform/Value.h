@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <variant>
 #include <vector>
@@ -37,6 +38,11 @@ public:
     Value(const char* s) : v_(std::string(s)) {}
     Value(std::string s) : v_(std::move(s)) {}
     Value(std::shared_ptr<DisplayObject> d) : v_(std::weak_ptr<DisplayObject>(d)) {}
+    template <class T, class = std::enable_if_t<std::is_convertible_v<T*, DisplayObject*>>>
+    Value(std::shared_ptr<T> d) : Value(std::shared_ptr<DisplayObject>(std::move(d))) {}
+    // A raw pointer would silently become a boolean: engine objects go through Value::object().
+    template <class T>
+    Value(T*) = delete;
     Value(List list) : v_(std::make_shared<List>(std::move(list))) {}
     Value(Callable fn) : v_(std::make_shared<Callable>(std::move(fn))) {}
     template <class T>
