@@ -1,0 +1,138 @@
+#include "platform/HostScript.h"
+
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <system_error>
+
+#include "platform/Log.h"
+#include "platform/Renderer.h"
+#include "platform/Stage.h"
+
+namespace rt {
+
+namespace {
+
+void queuePointer(Stage& stage, InputEvent::Type type, double x, double y) {
+    InputEvent e;
+    e.type = type;
+    e.x = x;
+    e.y = y;
+    stage.queueInput(e);
+}
+
+void queueKey(Stage& stage, InputEvent::Type type, int code) {
+    InputEvent e;
+    e.type = type;
+    e.keyCode = code;
+    e.ctrl = code == keys::Control && type == InputEvent::Type::KeyDown;
+    stage.queueInput(e);
+}
+
+void dumpObject(const DisplayObject& object, const std::string& parentPath, nlohmann::json& out) {
+    const std::string path = (parentPath.empty() ? "" : parentPath + "/") + object.name();
+    Rect b = object.getBounds(nullptr);
+    nlohmann::json entry = {
+        {"path", path},
+        {"kind", kindName(object.kind())},
+        {"visible", object.visible()},
+        {"alpha", object.alpha()},
+        {"x", object.x()},
+        {"y", object.y()},
+        {"bounds", {{"x", b.x}, {"y", b.y}, {"width", b.width}, {"height", b.height}}},
+    };
+    if (auto clip = dynamic_cast<const Clip*>(&object)) {
+        entry["frame"] = clip->currentFrame();
+        entry["totalFrames"] = clip->totalFrames();
+        entry["label"] = clip->currentLabel();
+        entry["playing"] = clip->isPlaying();
+    }
+    if (auto text = dynamic_cast<const TextField*>(&object)) entry["text"] = text->text();
+    out.push_back(std::move(entry));
+    if (auto container = dynamic_cast<const Container*>(&object))
+        for (const auto& child : container->children()) dumpObject(*child, path, out);
+}
+
+bool writeOutput(const FrameOutput& out, const std::function<bool(const std::string&)>& write) {
+    std::error_code ec;
+    auto dir = std::filesystem::path(out.file).parent_path();
+    if (!dir.empty()) std::filesystem::create_directories(dir, ec);
+    if (write(out.file)) return true;
+    logLine("host: could not write '" + out.file + "' for frame " + std::to_string(out.frame));
+    return false;
+}
+
+}  // namespace
+
+void HostScript::beforeTick(Stage& stage, uint64_t frame) {
+    for (int code : releaseKeys_) queueKey(stage, InputEvent::Type::KeyUp, code);
+    releaseKeys_.clear();
+
+    const auto& input = options_.input;
+    for (; nextInput_ < input.size() && input[nextInput_].frame <= frame; ++nextInput_) {
+        const ScriptedInput& e = input[nextInput_];
+        if (e.frame < frame) continue;  // a frame that was never run (cannot happen with sorted input)
+        switch (e.type) {
+        case ScriptedInput::Type::Tap:
+            queuePointer(stage, InputEvent::Type::PointerDown, e.x, e.y);
+            queuePointer(stage, InputEvent::Type::PointerUp, e.x, e.y);
+            break;
+        case ScriptedInput::Type::Down: queuePointer(stage, InputEvent::Type::PointerDown, e.x, e.y); break;
+        case ScriptedInput::Type::Up: queuePointer(stage, InputEvent::Type::PointerUp, e.x, e.y); break;
+        case ScriptedInput::Type::Key:
+            queueKey(stage, InputEvent::Type::KeyDown, e.keyCode);
+            releaseKeys_.push_back(e.keyCode);
+            break;
+        case ScriptedInput::Type::Back: {
+            InputEvent back;
+            back.type = InputEvent::Type::Back;
+            stage.queueInput(back);
+            break;
+        }
+        }
+    }
+}
+
+bool HostScript::needsPicture(uint64_t frame) const {
+    for (const auto& s : options_.screenshots)
+        if (s.frame == frame) return true;
+    return false;
+}
+
+bool HostScript::afterTick(const Stage& stage, uint64_t frame, const Renderer* picture) {
+    bool ok = true;
+    for (const auto& s : options_.screenshots)
+        if (s.frame == frame)
+            ok = writeOutput(s, [&](const std::string& file) { return picture && picture->savePng(file); }) && ok;
+    for (const auto& d : options_.treeDumps)
+        if (d.frame == frame) {
+            std::string json;
+            ok = writeOutput(d, [&](const std::string& file) {
+                     if (json.empty()) json = dumpDisplayTree(stage);
+                     return writeTextFile(file, json);
+                 }) && ok;
+        }
+    return ok;
+}
+
+std::string dumpDisplayTree(const Stage& stage) {
+    nlohmann::json objects = nlohmann::json::array();
+    for (const auto& child : stage.children()) dumpObject(*child, "", objects);
+    nlohmann::json doc = {
+        {"frame", stage.frameCount()},
+        {"stage", {{"width", stage.stageWidth()}, {"height", stage.stageHeight()}, {"frameRate", stage.frameRate()}}},
+        {"objects", std::move(objects)},
+    };
+    // Texts come from the art and the game; a broken byte must not stop the dump.
+    return doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
+bool writeTextFile(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    return static_cast<bool>(out);
+}
+
+}  // namespace rt

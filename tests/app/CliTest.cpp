@@ -1,0 +1,185 @@
+// The zuvoz program as a child process: its command line, headless runs with dumps, input and screenshots,
+// and the window host under a virtual X server.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cairo.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+const std::string kFixtureArt = std::string(ZUVOZ_FIXTURES_DIR) + "/art/hosts";
+
+struct RunResult {
+    int code = -1;
+    std::string out, err;
+};
+
+std::string readAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class CliTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "zuvoz-cli-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+
+    // Runs `prefix ZUVOZ_BIN args` through the shell in the test's folder (relative output paths land there),
+    // with a time limit so that a hang fails the test.
+    RunResult run(const std::string& args, const std::string& prefix = "") {
+        RunResult r;
+        std::string cmd = "cd '" + dir + "' && timeout 120 " + prefix + " '" + std::string(ZUVOZ_BIN) + "' " + args + " >'" +
+                          file("stdout") + "' 2>'" + file("stderr") + "'";
+        int status = std::system(cmd.c_str());
+        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.out = readAll(file("stdout"));
+        r.err = readAll(file("stderr"));
+        return r;
+    }
+    std::string file(const std::string& name) const { return (fs::path(dir) / name).string(); }
+    // Arguments that keep a run away from the user's data.
+    std::string base() const { return "--storage '" + file("storage") + "' "; }
+
+    json dump(const std::string& name) {
+        std::string text = readAll(file(name));
+        if (!text.empty()) return json::parse(text);
+        ADD_FAILURE() << name << " was not written";
+        return {{"frame", 0}, {"objects", json::array()}};
+    }
+    static const json* object(const json& doc, const std::string& path) {
+        for (const auto& o : doc["objects"])
+            if (o["path"] == path) return &o;
+        return nullptr;
+    }
+
+    std::string dir;
+};
+
+// 0xRRGGBB of a PNG's pixel, or -1 when the file cannot be read.
+long pngPixel(const std::string& path, int x, int y) {
+    cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
+    long rgb = -1;
+    if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS && x < cairo_image_surface_get_width(s) &&
+        y < cairo_image_surface_get_height(s)) {
+        cairo_surface_flush(s);
+        auto row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
+        rgb = reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFF;
+    }
+    cairo_surface_destroy(s);
+    return rgb;
+}
+
+TEST_F(CliTest, BadArgumentsPrintTheUsageAndExitWith2) {
+    std::ofstream(file("bad-input.txt")) << "1 tap 10 10\n2 wave\n";
+    struct Case {
+        std::string args, mentions;
+    } cases[] = {
+        {"--bogus", "--bogus"},
+        {"--headless --frames many", "many"},
+        {"--screenshot nope.png", "FRAME:FILE"},
+        {"--headless --input '" + file("bad-input.txt") + "'", "bad-input.txt:2:"},
+        {"--frames 3 --dump-tree 9:late.json", "late.json"},
+    };
+    for (const auto& c : cases) {
+        auto r = run(c.args);
+        EXPECT_EQ(r.code, 2) << c.args;
+        EXPECT_NE(r.err.find("usage: zuvoz"), std::string::npos) << c.args << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.mentions), std::string::npos) << c.args << "\n" << r.err;
+    }
+    auto help = run("--help");
+    EXPECT_EQ(help.code, 0);
+    EXPECT_NE(help.out.find("--screenshot FRAME:FILE"), std::string::npos);
+}
+
+TEST_F(CliTest, HeadlessRunDumpsTheTree) {
+    auto r = run(base() + "--headless --frames 3 --art '" + kFixtureArt + "' --dump-tree 1:a.json --dump-tree '2:" +
+                 file("sub/b.json") + "' --log '" + file("run.log") + "'");
+    ASSERT_EQ(r.code, 0) << r.err;
+    json a = dump("a.json"), b = dump("sub/b.json");
+    EXPECT_EQ(a["frame"], 1);
+    const json* root = object(a, "root");
+    ASSERT_NE(root, nullptr) << a.dump(1);
+    EXPECT_EQ(root->at("kind"), "Clip");
+    EXPECT_EQ(root->at("totalFrames"), 3);
+    ASSERT_NE(object(a, "root/mcBackground"), nullptr);
+    EXPECT_EQ(object(a, "root/mcBackground")->at("kind"), "Shape");
+    ASSERT_NE(object(a, "root/btnPlay"), nullptr);
+    EXPECT_EQ(object(a, "root/btnPlay")->at("x"), 100);
+    ASSERT_NE(object(a, "root/txtTitle"), nullptr);
+    EXPECT_EQ(object(a, "root/txtTitle")->at("text"), "Hosts");
+    // The root plays on: one frame further per tick, wrapping after its last.
+    EXPECT_EQ(object(b, "root")->at("frame"), root->at("frame").get<int>() % 3 + 1);
+    EXPECT_TRUE(fs::exists(file("run.log")));
+}
+
+TEST_F(CliTest, TheShippedRootArtLoadsCleanly) {
+    auto r = run(base() + "--headless --frames 1 --dump-tree 1:root.json");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err.find("art:"), std::string::npos) << r.err;
+    json doc = dump("root.json");
+    ASSERT_NE(object(doc, "root"), nullptr);
+    ASSERT_NE(object(doc, "root/txtTitle"), nullptr);
+    EXPECT_EQ(object(doc, "root/txtTitle")->at("text"), "Zuvoz");
+}
+
+TEST_F(CliTest, ScreenshotShowsTheStage) {
+    auto r = run(base() + "--headless --art '" + kFixtureArt + "' --screenshot 2:shot.png");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(pngPixel(file("shot.png"), 10, 10), 0xC03020);   // the background
+    EXPECT_EQ(pngPixel(file("shot.png"), 150, 130), 0x2060C0);  // the button, up
+    EXPECT_EQ(pngPixel(file("shot.png"), 799, 599), 0xC03020);  // the full stage size
+}
+
+TEST_F(CliTest, ScriptedTapReachesTheButton) {
+    std::ofstream(file("tap.txt")) << "# press and release on btnPlay\n3 tap 150 130\n";
+    // No --frames: the run ends after the last scripted frame.
+    auto r = run(base() + "--headless --art '" + kFixtureArt + "' --input '" + file("tap.txt") +
+                 "' --dump-tree 2:before.json --dump-tree 3:after.json --screenshot 3:after.png");
+    ASSERT_EQ(r.code, 0) << r.err;
+    json before = dump("before.json"), after = dump("after.json");
+    ASSERT_NE(object(before, "root/btnPlay"), nullptr);
+    ASSERT_NE(object(after, "root/btnPlay"), nullptr);
+    EXPECT_EQ(object(before, "root/btnPlay")->at("frame"), 1);
+    EXPECT_EQ(object(after, "root/btnPlay")->at("frame"), 2);  // "over": the pointer stays on it
+    EXPECT_EQ(pngPixel(file("after.png"), 150, 130), 0x20C060);
+    EXPECT_EQ(after["frame"], 3);
+}
+
+TEST_F(CliTest, UnwritableOutputFailsTheRun) {
+    std::ofstream(file("blocker")) << "";
+    auto r = run(base() + "--headless --art '" + kFixtureArt + "' --dump-tree '1:" + file("blocker/x.json") + "'");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("blocker/x.json"), std::string::npos) << r.err;
+}
+
+TEST_F(CliTest, WindowHostDrawsUnderAVirtualDisplay) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    // SDL's software renderer keeps the virtual display's GL driver out, whose allocations LeakSanitizer
+    // could not name once the driver is unloaded.
+    const std::string env = "SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 LSAN_OPTIONS=suppressions=" +
+                            std::string(ZUVOZ_FIXTURES_DIR) + "/lsan/window.supp ";
+    auto r = run(base() + "--frames 30 --art '" + kFixtureArt + "' --screenshot 30:window.png",
+                 "env " + env + "xvfb-run -a");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(pngPixel(file("window.png"), 10, 10), 0xC03020) << r.err;
+}
+
+}  // namespace

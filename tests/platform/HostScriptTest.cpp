@@ -1,0 +1,154 @@
+// What the hosts do around a tick: scripted input at its frames, display-tree dumps, the window's letterbox.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/HostScript.h"
+#include "platform/Services.h"
+#include "platform/Stage.h"
+#include "platform/WindowHost.h"
+
+namespace {
+
+using nlohmann::json;
+
+class HostScriptTest : public ::testing::Test {
+protected:
+    void SetUp() override { rt::resetServices(); }
+};
+
+// Records the stage's input events as "frame:type[:detail]".
+struct Recorder {
+    std::vector<std::string> seen;
+    uint64_t frame = 0;  // the frame being run
+    void attach(rt::Stage& stage) {
+        for (const char* type : {rt::events::MouseDown, rt::events::MouseUp, rt::events::KeyDown, rt::events::KeyUp,
+                                 rt::events::BackKey}) {
+            stage.addEventListener(type, {this, type}, [this](rt::Event& e) {
+                std::string detail = e.keyCode ? ":" + std::to_string(e.keyCode)
+                                     : e.type == rt::events::BackKey ? ""
+                                     : ":" + std::to_string(static_cast<int>(e.stageX)) + "," +
+                                           std::to_string(static_cast<int>(e.stageY));
+                seen.push_back(std::to_string(frame) + ":" + e.type + detail);
+            });
+        }
+    }
+};
+
+TEST_F(HostScriptTest, QueuesEachEventBeforeTheTickOfItsFrame) {
+    std::string error;
+    auto input = rt::parseInputScript("2 tap 40 50\n3 down 1 2\n4 up 3 4\n3 key CONTROL\n5 back\n", "in", error);
+    ASSERT_TRUE(input) << error;
+    rt::HostOptions options;
+    options.input = *input;
+
+    rt::Stage stage;
+    auto floor = rt::makeShape();  // something to press on: pointer events bubble from it to the stage
+    floor->graphics().beginFill(0x808080);
+    floor->graphics().drawRect(0, 0, 800, 600);
+    stage.addChild(floor);
+    Recorder rec;
+    rec.attach(stage);
+
+    rt::HostScript script(options);
+    for (uint64_t frame = 1; frame <= 6; ++frame) {
+        rec.frame = frame;
+        script.beforeTick(stage, frame);
+        stage.tick();
+    }
+    // A tap is a press and a release in one frame; a key is released in the frame after its press.
+    EXPECT_EQ(rec.seen, (std::vector<std::string>{"2:mouseDown:40,50", "2:mouseUp:40,50", "3:mouseDown:1,2",
+                                                  "3:keyDown:17", "4:keyUp:17", "4:mouseUp:3,4", "5:backKey"}));
+}
+
+TEST_F(HostScriptTest, DumpsTheTreeWithPathsKindsAndStageBounds) {
+    rt::Stage stage;
+    auto root = rt::makeClip(3);
+    root->setName("root");
+    auto scene = rt::makeContainer();
+    scene->setName("mcScene");
+    scene->setX(100);
+    scene->setY(50);
+    auto walk = rt::makeShape();
+    walk->setName("mcWalkRange");
+    walk->graphics().beginFill(0x00FF00);
+    walk->graphics().drawRect(0, 0, 20, 10);
+    walk->setVisible(false);
+    walk->setAlpha(0.25);
+    rt::TextDef def;
+    def.text = "Hola";
+    auto text = rt::makeTextField(def);
+    text->setName("txtTitle");
+    scene->addChild(walk);
+    root->addChild(scene);
+    root->addChild(text);
+    stage.addChild(root);
+    stage.tick();  // enters frame 1
+    stage.tick();
+
+    json doc = json::parse(rt::dumpDisplayTree(stage));
+    EXPECT_EQ(doc["frame"], 2);
+    EXPECT_EQ(doc["stage"]["width"], 800);
+    std::map<std::string, json> byPath;
+    std::vector<std::string> order;
+    for (const auto& o : doc["objects"]) {
+        order.push_back(o["path"]);
+        byPath[o["path"]] = o;
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"root", "root/mcScene", "root/mcScene/mcWalkRange", "root/txtTitle"}));
+    EXPECT_EQ(byPath["root"]["kind"], rt::kindName(rt::Kind::Clip));
+    EXPECT_EQ(byPath["root"]["frame"], 2);
+    EXPECT_EQ(byPath["root"]["totalFrames"], 3);
+    EXPECT_TRUE(byPath["root"].contains("label"));
+    EXPECT_EQ(byPath["root/mcScene"]["kind"], rt::kindName(rt::Kind::Container));
+    EXPECT_FALSE(byPath["root/mcScene"].contains("frame"));
+    const json& w = byPath["root/mcScene/mcWalkRange"];
+    EXPECT_EQ(w["kind"], rt::kindName(rt::Kind::Shape));
+    EXPECT_EQ(w["visible"], false);
+    EXPECT_EQ(w["alpha"], 0.25);
+    EXPECT_EQ(w["x"], 0);
+    EXPECT_EQ(w["bounds"]["x"], 100);  // stage coordinates
+    EXPECT_EQ(w["bounds"]["y"], 50);
+    EXPECT_EQ(w["bounds"]["width"], 20);
+    EXPECT_EQ(byPath["root/txtTitle"]["text"], "Hola");
+}
+
+TEST(Letterbox, FitsTheStageAndMapsPointsBack) {
+    struct Case {
+        int w, h;
+        double scale, offX, offY;
+    } cases[] = {
+        {800, 600, 1, 0, 0},
+        {1600, 1200, 2, 0, 0},
+        {1000, 600, 1, 100, 0},  // bars left and right
+        {800, 800, 1, 0, 100},   // bars above and below
+        {400, 600, 0.5, 0, 150},
+    };
+    for (const auto& c : cases) {
+        auto box = rt::Letterbox::fit(c.w, c.h, 800, 600);
+        EXPECT_DOUBLE_EQ(box.scale, c.scale) << c.w << "x" << c.h;
+        EXPECT_DOUBLE_EQ(box.offsetX, c.offX) << c.w << "x" << c.h;
+        EXPECT_DOUBLE_EQ(box.offsetY, c.offY) << c.w << "x" << c.h;
+        EXPECT_EQ(box.width, static_cast<int>(800 * c.scale));
+        auto p = box.toStage(c.offX + 400 * c.scale, c.offY + 300 * c.scale);
+        EXPECT_DOUBLE_EQ(p.x, 400);
+        EXPECT_DOUBLE_EQ(p.y, 300);
+    }
+    auto empty = rt::Letterbox::fit(0, 0, 800, 600);  // a minimised window
+    EXPECT_EQ(empty.width, 0);
+    EXPECT_DOUBLE_EQ(empty.scale, 1);
+}
+
+TEST(Letterbox, StageKeyCodes) {
+    EXPECT_EQ(rt::stageKeyCode(SDLK_a), 'A');
+    EXPECT_EQ(rt::stageKeyCode(SDLK_LCTRL), rt::keys::Control);
+    EXPECT_EQ(rt::stageKeyCode(SDLK_KP_0), '0');
+    EXPECT_EQ(rt::stageKeyCode(SDLK_5), '5');
+    EXPECT_EQ(rt::stageKeyCode(SDLK_ESCAPE), rt::keys::Escape);
+    EXPECT_EQ(rt::stageKeyCode(SDLK_RETURN), rt::keys::Enter);
+    EXPECT_EQ(rt::stageKeyCode(SDLK_F5), 0);
+}
+
+}  // namespace
