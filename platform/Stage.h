@@ -54,6 +54,9 @@ public:
 
     // One tick of the frame cycle (see the top of this file).
     void tick();
+    // A redraw right after an input event: input is delivered in step 1 and step 6 draws in the same
+    // tick, so the picture after the event is already the next one drawn; nothing more to do.
+    void updateAfterEvent() {}
     void setRenderer(Renderer* r) { renderer_ = r; }
 
     // The topmost object under a stage point that pointer switches allow, or null.
