@@ -11,7 +11,9 @@
 #include "engine/core/LaterServices.h"
 #include "engine/presentation/Inventario.h"
 #include "engine/tasks/Task.h"
+#include "engine/world/ContextMenus.h"
 #include "engine/world/Flows.h"
+#include "engine/world/WalkGridTools.h"
 #include "platform/Display.h"
 #include "platform/Stage.h"
 

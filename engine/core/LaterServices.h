@@ -8,8 +8,7 @@
 
 namespace rt {
 class Channel;
-struct Event;
-}  // namespace rt
+}
 class objVoice;
 
 // ---- Presentation: pop-ups, captions, dialogue manager ----
@@ -19,19 +18,6 @@ void RefreshCaption(bool skip = false, bool evenWhileDragging = false);
 void SetDialogWindowVisible(bool visible);
 // One frame of an item's voice: lip-sync track and gesture clips follow the playing sound.
 void VoiceProcessFrame(objVoice* voice);
-
-// ---- Movement, depth sorting and design-time uploads (engine/world) ----
-// One walking step of every walking character, with perspective scaling.
-void CheckAllWalking();
-// Depth sorting of the current scene's items around its characters.
-void CheckVisibility();
-// Design-time upload of one scene's walk grid / item bases (argument: scene number).
-void UploadTerrainMap(int sceneNumber);
-void UploadItemBaseCache(int sceneNumber);
-// Click of the design-time map button `btnShowMap`.
-void OnShowMapClick(rt::Event& event);
-// Closes pop-up 1 (or pop-up 2 for a free flow) unconditionally.
-void ClosePopUp(bool freeFlow = false);
 
 // ---- Pause, Back key and saving ----
 // Resumes a loaded game from its paused state.

@@ -23,11 +23,6 @@ namespace {
 
 const char* const kHiddenParts[] = {"mcBase", "mcFront", "mcTarget", "mcDrag", "mcPanel", "mcRoll", "mcSincro"};
 
-std::string Upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 std::string Lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
@@ -127,7 +122,7 @@ objItem* AddItem(const rt::Value& clipOrName, const std::string& rawId, const st
                  const rt::Value& firstMessage, bool hideShadow) {
     Engine& e = engine();
     objScene* scene = e.curScene;
-    std::string id = Upper(rawId);
+    std::string id = UpperCase(rawId);
     if (!scene) {
         WriteLog("FATAL ERROR: AddItem sin escena actual para el item: " + id);
         return nullptr;

@@ -24,11 +24,6 @@ const std::string kRootPrefix = "Main.Root.";
 
 bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
 
-std::string Upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 template <class Fn>
 void ForEachPart(const std::string& list, char sep, Fn fn) {
     size_t start = 0;
@@ -200,8 +195,8 @@ bool CheckConditions(const std::string& conditions) {
         size_t at = part.find('@');
         std::string key = at == std::string::npos ? "HAVE" : part.substr(0, at);
         std::string value = at == std::string::npos ? part : part.substr(at + 1);
-        if (key == "HAVE") holds = HasAction(Upper(value));
-        else if (key == "DONTHAVE") holds = !HasAction(Upper(value));
+        if (key == "HAVE") holds = HasAction(UpperCase(value));
+        else if (key == "DONTHAVE") holds = !HasAction(UpperCase(value));
     });
     return holds;
 }
