@@ -408,6 +408,7 @@ Value DisplayObject::callOperation(const std::string& name, const List& args) {
         return Value();
     }
     Callable fn = it->second;  // the operation may replace itself
+    auto keep = weak_from_this().lock();
     try {
         return fn(args);
     } catch (const std::exception& e) {
@@ -775,6 +776,7 @@ bool Clip::gotoFrame(int absoluteFrame, bool play) {
     }
     if (!isButton()) playing_ = play;
     if (absoluteFrame == frame_) return true;  // the same frame: no rebuild, no script
+    auto keep = weak_from_this().lock();       // a script may remove this clip from the tree
     GotoGuard guard;
     enterFrame(absoluteFrame, true);
     return true;

@@ -95,6 +95,18 @@ TEST_F(TimelineTest, GotosInsideScriptsNestAndAreGuarded) {
     EXPECT_TRUE(clip->gotoAndStop(1));
 }
 
+TEST_F(TimelineTest, AScriptMayRemoveItsOwnClipDuringAGoto) {
+    Clip* raw = clip.get();
+    raw->addFrameScript(3, [this, raw] {
+        w.stage->removeChild(raw);
+        rec("removed");
+    });
+    clip.reset();  // only the stage holds it
+    EXPECT_TRUE(raw->gotoAndStop(3));
+    EXPECT_EQ(rec.joined(), "removed");
+    EXPECT_EQ(w.stage->numChildren(), 0);
+}
+
 TEST_F(TimelineTest, PlayingWrapsFromTheLastFrameToTheFirst) {
     clip->gotoAndPlay(9);
     rec.clear();
