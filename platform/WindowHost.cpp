@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <string>
 
 #include "platform/HostScript.h"
 #include "platform/Log.h"
@@ -102,7 +103,9 @@ struct WindowHost::Window {
     bool fitCanvas(Stage& stage) {
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(sdl, &w, &h);
-        drawBox = Letterbox::fit(w, h, stage.stageWidth(), stage.stageHeight());
+        Letterbox box = Letterbox::fit(w, h, stage.stageWidth(), stage.stageHeight());
+        if (box.width <= 0) return false;  // minimised: keep the last picture
+        drawBox = box;
         if (picture && picture->width() == drawBox.width && picture->height() == drawBox.height) return false;
         stage.setRenderer(nullptr);
         picture = std::make_unique<Renderer>(drawBox.width, drawBox.height);
@@ -185,6 +188,13 @@ bool WindowHost::open(Stage& stage) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         logLine(std::string("host: cannot start the window system: ") + SDL_GetError());
+        return false;
+    }
+    // Without a display SDL falls back to drawing off screen: a window nobody sees, running until killed.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && std::string(driver) == "offscreen" && !(asked && std::string(asked) == "offscreen")) {
+        logLine("host: no display to open the window on (use --headless)");
         return false;
     }
     auto w = std::make_unique<Window>();
