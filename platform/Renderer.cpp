@@ -65,6 +65,10 @@ void setColor(cairo_t* cr, const Color& c, bool opaque) {
                           opaque ? 1.0 : std::clamp(c.alpha, 0.0, 1.0));
 }
 
+// The display tree's kind tests are non-const; drawing only reads.
+const Container* containerOf(const DisplayObject& o) { return const_cast<DisplayObject&>(o).asContainer(); }
+const TextField* textFieldOf(const DisplayObject& o) { return const_cast<DisplayObject&>(o).asTextField(); }
+
 // Parsed path primitives, by their text: the same art paths are drawn every frame.
 const std::vector<PathSegment>& pathSegments(const std::string& text) {
     static std::unordered_map<std::string, std::vector<PathSegment>> parsed;
@@ -188,7 +192,7 @@ void drawTextField(cairo_t* cr, const TextField& tf, bool asMask) {
 double glowReach(const DisplayObject& o) {
     double reach = 0;
     for (const auto& g : o.filters()) reach = std::max(reach, std::max(g.blurX, g.blurY));
-    if (const Container* c = const_cast<DisplayObject&>(o).asContainer())
+    if (const Container* c = containerOf(o))
         for (const auto& child : c->children()) reach = std::max(reach, glowReach(*child));
     return reach;
 }
@@ -196,16 +200,15 @@ double glowReach(const DisplayObject& o) {
 // The drawing work of a subtree, or -1 when its drawing depends on something outside it (a descendant
 // masked by an object elsewhere), which its version would not show.
 int drawingCost(const DisplayObject& o, const DisplayObject& top) {
-    if (&o != &top && o.mask() && !const_cast<DisplayObject&>(top).asContainer()->contains(o.mask())) return -1;
+    if (&o != &top && o.mask() && !containerOf(top)->contains(o.mask())) return -1;
     int cost = static_cast<int>(o.filters().size()) * kGlowCost;
     if (const Graphics* g = o.graphicsIfAny()) cost += static_cast<int>(g->shape().primitives.size());
-    auto& self = const_cast<DisplayObject&>(o);
     if (const auto* shape = dynamic_cast<const Shape*>(&o); shape && shape->def()) {
         cost += static_cast<int>(shape->def()->shape.primitives.size());
         if (!shape->def()->text.text.empty()) cost += kTextCost;
     }
-    if (TextField* tf = self.asTextField(); tf && !tf->text().empty()) cost += kTextCost;
-    if (Container* c = self.asContainer()) {
+    if (const TextField* tf = textFieldOf(o); tf && !tf->text().empty()) cost += kTextCost;
+    if (const Container* c = containerOf(o)) {
         for (const auto& child : c->children()) {
             int childCost = drawingCost(*child, top);
             if (childCost < 0) return -1;
@@ -412,7 +415,6 @@ private:
 
     // What the object draws itself (under its children), then its children.
     void drawContent(const DisplayObject& o, const Matrix& m) {
-        auto& self = const_cast<DisplayObject&>(o);
         setMatrix(cr_, m);
         if (const auto* shape = dynamic_cast<const Shape*>(&o); shape && shape->def()) {
             const SymbolDef& def = *shape->def();
@@ -430,11 +432,11 @@ private:
             setMatrix(cr_, m);
             drawPrimitives(cr_, g->shape(), asMask_);
         }
-        if (TextField* tf = self.asTextField()) {
+        if (const TextField* tf = textFieldOf(o)) {
             setMatrix(cr_, m);
             drawTextField(cr_, *tf, asMask_);
         }
-        if (Container* c = self.asContainer())
+        if (const Container* c = containerOf(o))
             for (const auto& child : c->children()) drawNode(*child, m);
     }
 
@@ -454,8 +456,7 @@ private:
     // Draws a still subtree from its cached surface (making it when it has been still long enough);
     // false when the caller must draw it itself.
     bool drawCached(const DisplayObject& o, const Matrix& m) {
-        auto& self = const_cast<DisplayObject&>(o);
-        if (!self.asContainer() && !self.asTextField()) return false;
+        if (!containerOf(o) && !textFieldOf(o)) return false;
         auto weak = o.weak_from_this();
         if (weak.expired()) return false;  // not owned by a shared_ptr: identity cannot be checked
         auto& slot = (*cache_->entries)[&o];
