@@ -318,12 +318,10 @@ private:
     }
 
     void timeline(const json& o, SymbolDef& def) {
-        bool framesGiven = o.contains("frames");
         def.frames = r_.integer(o, "frames", 0);
-        if (framesGiven && def.frames < 1) {
+        bool framesGiven = def.frames >= 1;
+        if (!framesGiven && o.contains("frames") && o["frames"].is_number_integer())
             r_.report("field 'frames' must be at least 1");
-            framesGiven = false;
-        }
         labels(o, def);
         bool lastSceneOpen = scenes(o, def);
         std::vector<json> children;
