@@ -357,6 +357,9 @@ public:
     void PerformSound();
     void CheckSoundStall();
     void PerformEvent(bool TickOnly);
+    bool IsAllowedFlow();
+    bool FindCurrentMovie(bool finishIfMissing);
+    bool FindCurrentItem(bool finishIfMissing);
     void EnableEventTask();
     void DisableEventTask();
     void PerformDisableEvents();

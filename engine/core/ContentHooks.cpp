@@ -1,0 +1,89 @@
+#include "engine/core/ContentHooks.h"
+
+#include <cctype>
+#include <unordered_map>
+
+#include "engine/core/Document.h"
+#include "platform/Display.h"
+
+namespace {
+
+struct Hooks {
+    std::unordered_map<std::string, ContentHook> hooks;
+    std::unordered_map<std::string, ContentHook> builders;
+};
+
+Hooks& registry() {
+    static Hooks h;
+    return h;
+}
+
+// The root clip's operation of that name, when the document carries one.
+bool CallRootOperation(const std::string& name) {
+    rt::Clip* root = document().Root.get();
+    if (!root || !root->hasOperation(name)) return false;
+    root->callOperation(name);
+    return true;
+}
+
+bool CallFrom(const std::unordered_map<std::string, ContentHook>& table, const std::string& name) {
+    auto it = table.find(name);
+    if (it != table.end() && it->second) {
+        it->second();
+        return true;
+    }
+    return CallRootOperation(name);
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+}  // namespace
+
+void RegisterContentHook(const std::string& name, ContentHook hook) { registry().hooks[name] = std::move(hook); }
+
+void RegisterRoomBuilder(const std::string& name, ContentHook builder) {
+    registry().builders[name] = std::move(builder);
+}
+
+void ClearContentHooks() {
+    registry().hooks.clear();
+    registry().builders.clear();
+}
+
+bool CallContentHook(const std::string& name) { return CallFrom(registry().hooks, name); }
+
+bool RunRoomBuilder(const std::string& name) { return CallFrom(registry().builders, name); }
+
+bool HasRoomBuilder(const std::string& name) {
+    if (registry().builders.count(name)) return true;
+    rt::Clip* root = document().Root.get();
+    return root && root->hasOperation(name);
+}
+
+std::string Capitalize(const std::string& word) {
+    if (word.empty()) return word;
+    std::string out = Lower(word);
+    out[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(out[0])));
+    return out;
+}
+
+std::string SceneBuilderName(const std::string& sceneName) {
+    std::string middle;
+    if (sceneName.find("_ROOM", 1) != std::string::npos) {
+        middle = sceneName.substr(0, 1) + Lower(sceneName.substr(1));
+    } else if (sceneName.find("CUARTO_") != std::string::npos) {
+        size_t start = 0;
+        while (true) {
+            const size_t cut = sceneName.find('_', start);
+            middle += Capitalize(sceneName.substr(start, cut == std::string::npos ? std::string::npos : cut - start));
+            if (cut == std::string::npos) break;
+            start = cut + 1;
+        }
+    } else if (!sceneName.empty()) {
+        middle = sceneName.substr(0, 1) + Lower(sceneName.substr(1));
+    }
+    return "SF_" + middle + "Tasks";
+}

@@ -1,0 +1,196 @@
+// The task life cycle frame by frame: starting, frame waits, re-block states, finishing from outside
+// through a clip, types without a performer yet, unknown types.
+#include <gtest/gtest.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Flows.h"
+#include "engine/tasks/Dispatcher.h"
+#include "engine/tasks/Task.h"
+#include "engine/world/Flows.h"
+#include "engine/world/Item.h"
+#include "fixtures/FlowFixture.h"
+
+namespace {
+
+using fixtures::FlowTest;
+
+class DispatcherTest : public FlowTest {};
+
+TEST_F(DispatcherTest, DummyWithAFrameWaitFinishesElevenFramesLater) {
+    objFriend* flow = Flow("TOQUE");
+    Add(flow, "A", "DUMMY");
+    objTask* pause = Add(flow, "PAUSA", "DUMMY", "", "", "A", 10);
+    objTask* after = Add(flow, "B", "DATA", "", "", "PAUSA");
+    Prepare(flow);
+    InitTasks(flow);
+
+    Frame();  // frame N: the pause starts and enters its wait
+    const int n = engine().NewVersion;
+    EXPECT_EQ(pause->State, TASK_WAIT_AT_END);
+    EXPECT_EQ(pause->curWaitFramesAtEnd, 0);
+    while (pause->State != TASK_FINISHED && engine().NewVersion < n + 20) Frame();
+    EXPECT_EQ(engine().NewVersion, n + 11);
+    EXPECT_EQ(after->State, TASK_RUNNING);  // its child starts in the same pass
+    EXPECT_EQ(after->StartFrame, n + 11);
+}
+
+TEST_F(DispatcherTest, ReblockWithoutWaitingGoesThroughStateTwoAndSkipsTheFinishSwitches) {
+    objFriend* flow = Flow("TOQUE");
+    objTask* t = Add(flow, "A", "DATA");
+    t->RefreshTerrain(true);
+    t->UnblockMouseOnFinish = true;
+    InitTasks(flow);
+    ASSERT_TRUE(engine().MouseBlocked);
+    ASSERT_EQ(t->State, TASK_RUNNING);
+
+    // A DATA task in state 1 with a re-block pending moves on by itself in the scheduler's pass.
+    Frame();
+    EXPECT_EQ(t->State, TASK_REBLOCK);
+    Frame();
+    EXPECT_EQ(t->State, TASK_FINISHED);
+    EXPECT_TRUE(engine().MouseBlocked) << "the scheduler's 2 -> 3 does not apply the finish switches";
+}
+
+TEST_F(DispatcherTest, FinishTaskWithReblockAfterAnimationWaitsInStateTwenty) {
+    objFriend* flow = Flow("TOQUE");
+    objTask* t = Add(flow, "A", "DATA", "", "", "START", 2);
+    t->RefreshTerrain(true);
+    t->WaitTerrainUntilFinish = true;
+    InitTasks(flow);
+    t->FinishTask();  // the end of its animation
+    EXPECT_EQ(t->State, TASK_REBLOCK_AFTER_ANIMATION);
+    Frame();
+    EXPECT_EQ(t->State, TASK_REBLOCK);
+    Frame();
+    EXPECT_EQ(t->State, TASK_WAIT_AT_END);  // the frame wait follows the re-block
+    Frame(3);
+    EXPECT_EQ(t->State, TASK_FINISHED);
+}
+
+TEST_F(DispatcherTest, ClipFinishesTheTaskThatWaitsOnIt) {
+    objFriend* flow = Flow("TOQUE");
+    objTask* wait = Add(flow, "ANIM", "DATA");
+    objTask* next = Add(flow, "B", "DUMMY", "", "", "ANIM");
+    Prepare(flow);
+    InitTasks(flow);
+    rt::Clip* clip = caja->mc.get();
+    SetClipTask(*clip, wait);
+    ASSERT_EQ(ClipTask(*clip), wait);
+
+    Frame(3);
+    EXPECT_EQ(wait->State, TASK_RUNNING);  // held by its clip
+
+    OnClipSegmentEnd(*clip);
+    EXPECT_EQ(wait->State, TASK_FINISHED);
+    Frame();
+    EXPECT_EQ(next->State, TASK_FINISHED);
+
+    // An idle clip holds the null task and plays through its segment ends.
+    objTask nullTask("NULL_TASK", "NULL_TASK", "", "", nullptr, "");
+    SetClipTask(*clip, &nullTask);
+    OnClipSegmentEnd(*clip);
+    EXPECT_EQ(nullTask.State, TASK_READY);
+    engine().IsLoadingGame = true;
+    SetClipTask(*clip, wait);
+    wait->State = TASK_RUNNING;
+    OnClipSegmentEnd(*clip);
+    EXPECT_EQ(wait->State, TASK_RUNNING) << "no task finishes while a saved game is loaded";
+}
+
+TEST_F(DispatcherTest, PerformingAFinishedTaskRestartsIt) {
+    objFriend* flow = Flow("TOQUE");
+    objTask* t = Add(flow, "A", "DATA");
+    t->State = TASK_FINISHED;
+    t->PerformTask();
+    EXPECT_EQ(t->State, TASK_RUNNING);
+}
+
+TEST_F(DispatcherTest, UnknownTypeStaysRunningWithAWarning) {
+    objFriend* flow = Flow("TOQUE");
+    objTask* t = Add(flow, "A", "VOLAR");
+    InitTasks(flow);
+    EXPECT_EQ(t->State, TASK_RUNNING);
+    EXPECT_TRUE(Logged("WARNING: tipo de tarea desconocido: VOLAR"));
+    Frame(5);
+    EXPECT_EQ(engine().curFlowFriend, flow) << "the running task keeps its flow alive";
+}
+
+TEST_F(DispatcherTest, TypeWithoutPerformerYetFinishesSoTheFlowGoesOn) {
+    if (IsSupportedTaskType("MAP")) GTEST_SKIP() << "MAP has its performer now";
+    objFriend* flow = Flow("TOQUE");
+    objTask* t = Add(flow, "A", "MAP");
+    InitTasks(flow);
+    EXPECT_EQ(t->State, TASK_FINISHED);
+    EXPECT_TRUE(Logged("aun no esta soportada"));
+    Frame(2);
+    EXPECT_EQ(engine().curFlowFriend, nullptr);
+}
+
+TEST_F(DispatcherTest, StartTaskPerformsTheFirstTaskOfThatId) {
+    objFriend* flow = Flow("TOQUE");
+    objTask* root = Add(flow, "R", "DATA");
+    objTask* first = Add(flow, "X", "DATA", "", "", "");
+    objTask* second = Add(flow, "X", "DATA", "", "", "");
+    InitTasks(flow);
+    root->StartTask("X");
+    EXPECT_EQ(first->State, TASK_RUNNING);
+    EXPECT_EQ(second->State, TASK_READY);
+    root->StartTask("NADA");  // nothing
+}
+
+TEST_F(DispatcherTest, ResetsOnStartAndFinishPutTheNamedTaskBack) {
+    objFriend* flow = Flow("TOQUE");
+    objTask* a = Add(flow, "A", "DUMMY");
+    objTask* b = Add(flow, "B", "DATA", "", "", "");
+    b->State = TASK_FINISHED;
+    a->ResetTaskOnFinish = "B";
+    InitTasks(flow);
+    b->State = TASK_FINISHED;
+    a->PerformTask();
+    EXPECT_EQ(b->State, TASK_READY);
+}
+
+TEST_F(DispatcherTest, FinishSwitchesApplyOnlyWhenFinishTaskSetsStateThree) {
+    objFriend* flow = Flow("TOQUE");
+    objTask* t = Add(flow, "A", "DATA");
+    t->UnblockMouseOnFinish = true;
+    InitTasks(flow);
+    ASSERT_TRUE(engine().MouseBlocked);
+    t->FinishTask();
+    EXPECT_FALSE(engine().MouseBlocked);
+}
+
+TEST_F(DispatcherTest, TaskFinishedAgainAfterItsFlowEndedDoesNotBlockThePointer) {
+    objFriend* flow = Flow("TOQUE");
+    objTask* t = Add(flow, "A", "DATA");
+    t->BlockMouseOnFinish = true;
+    InitTasks(flow);
+    FinishFlow(flow);
+    ASSERT_FALSE(engine().MouseBlocked);
+    t->FinishTask();  // a clip reaching its segment end late
+    EXPECT_FALSE(engine().MouseBlocked);
+}
+
+TEST_F(DispatcherTest, FinishTaskWithdrawsTheExitFramePermissionOnlyWhileItRuns) {
+    objFriend* flow = Flow("TOQUE");
+    objTask* t = Add(flow, "A", "DATA");
+    InitTasks(flow);
+    engine().CanProcessExitFrame = true;
+    t->FinishTask();
+    EXPECT_TRUE(engine().CanProcessExitFrame);
+}
+
+TEST_F(DispatcherTest, SoundWithoutWorkingAudioWaitsItsMutedFramesOnEveryRunOnce) {
+    if (IsSupportedTaskType("SOUND") && engine().AudioDetected) GTEST_SKIP();
+    objFriend* flow = Flow("TOQUE");
+    objTask* s = Add(flow, "S", "SOUND", "NO_WAIT", "");
+    s->MutedWaitFrames = 20;
+    engine().AudioDetected = false;
+    InitTasks(flow);
+    EXPECT_EQ(s->WaitFramesAtEnd, 20);
+    FinishFlow(flow);
+    InitTasks(flow);
+    EXPECT_EQ(s->WaitFramesAtEnd, 20) << "a replay does not add the muted frames again";
+}
+
+}  // namespace
