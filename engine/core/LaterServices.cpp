@@ -5,6 +5,7 @@
 // Presentation (text pop-ups, dialogue manager).
 void RefreshCaption(bool, bool) {}
 void SetDialogWindowVisible(bool) {}
+void SetupOptionButton(rt::DisplayObject*, int, int, int) {}
 void VoiceProcessFrame(objVoice*) {}
 
 // Pause, Back key and saving.

@@ -8,7 +8,8 @@
 
 namespace rt {
 class Channel;
-}
+class DisplayObject;
+}  // namespace rt
 class objVoice;
 
 // ---- Presentation: pop-ups, captions, dialogue manager ----
@@ -16,6 +17,8 @@ class objVoice;
 void RefreshCaption(bool skip = false, bool evenWhileDragging = false);
 // The dialogue manager's DialogWindowVisible flag.
 void SetDialogWindowVisible(bool visible);
+// Prepares a dialogue option clip as a button with its out and over frames.
+void SetupOptionButton(rt::DisplayObject* option, int outFrame, int overFrame, int index = 0);
 // One frame of an item's voice: lip-sync track and gesture clips follow the playing sound.
 void VoiceProcessFrame(objVoice* voice);
 
