@@ -64,8 +64,10 @@ objMinigame* FindMiniGame(const std::string& name) {
     return nullptr;
 }
 
+// The clips' operations run content code, which may register further mini-games: loops go by index.
 void PauseMiniGames() {
-    for (objMinigame* game : engine().Minigames) {
+    for (int i = 1; i <= engine().nMinigames; ++i) {
+        objMinigame* game = engine().Minigames[i];
         if (game->State != objMinigame::MINIGAME_RUNNING) continue;
         game->CallClip("Pause");
         game->State = objMinigame::MINIGAME_PAUSED;
@@ -74,17 +76,20 @@ void PauseMiniGames() {
 
 void ResumeMiniGames() {
     // The state stays paused: the mini-game's own code marks itself running again.
-    for (objMinigame* game : engine().Minigames)
-        if (game->State == objMinigame::MINIGAME_PAUSED) game->CallClip("Resume");
+    for (int i = 1; i <= engine().nMinigames; ++i)
+        if (objMinigame* game = engine().Minigames[i]; game->State == objMinigame::MINIGAME_PAUSED)
+            game->CallClip("Resume");
 }
 
 void ProcessMiniGames() {
-    for (objMinigame* game : engine().Minigames)
-        if (game->State == objMinigame::MINIGAME_RUNNING) game->CallClip("ProcessFrame");
+    for (int i = 1; i <= engine().nMinigames; ++i)
+        if (objMinigame* game = engine().Minigames[i]; game->State == objMinigame::MINIGAME_RUNNING)
+            game->CallClip("ProcessFrame");
 }
 
 void StopMiniGames() {
-    for (objMinigame* game : engine().Minigames) {
+    for (int i = 1; i <= engine().nMinigames; ++i) {
+        objMinigame* game = engine().Minigames[i];
         game->CallClip("Reset");
         game->State = objMinigame::MINIGAME_IDLE;
     }
