@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/ClipPaths.h"
+#include "engine/core/ClipUtils.h"
 #include "engine/core/Document.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Flows.h"
 #include "engine/core/Lookups.h"
+#include "engine/world/Flows.h"
+#include "engine/world/Item.h"
 #include "fixtures/EngineFixture.h"
 #include "platform/Services.h"
 #include "platform/Web.h"
@@ -84,6 +88,99 @@ TEST(WebLinks, OpensThroughTheSafeOpenerAndIgnoresFailures) {
     EXPECT_EQ(spawned[0].back(), "https://example.org/juego?lang=es");
     rt::services().web = nullptr;
     Web::getURL("https://example.org");  // no opener: nothing happens
+}
+
+}  // namespace
+
+namespace {
+
+class ClipUtilsTest : public fixtures::EngineTest {};
+
+TEST_F(ClipUtilsTest, PathsFromTheRootRoundTrip) {
+    rt::Clip* room = AddClip(doc.root.get(), "mcCuartoTaxi");
+    rt::Clip* door = AddClip(AddClip(room, "mcPuerta"), "mcManija");
+    EXPECT_EQ(GetMoviePath(room), "mcCuartoTaxi");  // directly on the root: its own name
+    EXPECT_EQ(GetMoviePath(door), "mcCuartoTaxi.mcPuerta.mcManija");
+    EXPECT_EQ(GetMovieByPath(nullptr, GetMoviePath(door)), door);
+    EXPECT_EQ(GetMovieByPath(room, "mcPuerta.mcManija"), door);
+    EXPECT_EQ(GetMovieByPath(nullptr, "mcCuartoTaxi.mcNada.mcManija"), nullptr);
+    auto detached = room->removeChild(room->getChildByName("mcPuerta"));
+    EXPECT_EQ(GetMoviePath(door), "U");
+}
+
+TEST_F(ClipUtilsTest, SignaturesOfUnnamedClips) {
+    rt::Clip* parent = AddClip(doc.root.get(), "mcPadre");
+    rt::Clip* only = AddClip(parent, "", 3);
+    EXPECT_EQ(GetMovieSignature(only), "UNIQUE_CHILD");
+    rt::Clip* other = AddClip(parent, "", 12);
+    other->setX(100);
+    other->setY(50.5);
+    EXPECT_EQ(GetMovieSignature(other), "12\xC2\xB0" "100\xC2\xB0" "50.5");
+}
+
+TEST_F(ClipUtilsTest, ListsTextsAndLabels) {
+    EXPECT_TRUE(ListContains("CAJA;MESA", "MESA"));
+    EXPECT_FALSE(ListContains("CAJAS;MESA", "CAJA"));  // only a whole entry counts
+    EXPECT_FALSE(ListContains("", "CAJA"));
+    EXPECT_TRUE(ListContains("", ""));
+    EXPECT_TRUE(ListContains("CAJA;", ""));
+    EXPECT_EQ(ReplaceAll("CUARTO_TAXI", "CUARTO_", ""), "TAXI");
+    EXPECT_EQ(ReplaceAll("a-b-c", "-", "--"), "a--b--c");
+    auto clip = fixtures::MakeClip("mcCosa", 3, {"Normal", "Inventory"});
+    EXPECT_TRUE(HasFrameLabel(clip.get(), "Inventory"));
+    EXPECT_FALSE(HasFrameLabel(clip.get(), "inventory"));
+    EXPECT_FALSE(HasFrameLabel(nullptr, "Normal"));
+}
+
+TEST_F(ClipUtilsTest, FastTestingEndFrames) {
+    EXPECT_EQ(GetFastTestingFrame("mcCuarto", "mcTaxi", "Fin"), -1);
+    RegisterFastTestingFrame("mcCuarto", "mcTaxi", "Fin", 24);
+    RegisterFastTestingFrame("mcCuarto", "mcTaxi", "Fin", 30);
+    EXPECT_EQ(GetFastTestingFrame("mcCuarto", "mcTaxi", "Fin"), 24);  // the first match
+    EXPECT_EQ(engine().nEndFrames, 2);
+}
+
+TEST_F(ClipUtilsTest, StopAllStopsTheWholeTree) {
+    rt::Clip* top = AddClip(doc.root.get(), "mcArbol", 4);
+    rt::Clip* branch = AddClip(top, "mcRama", 4);
+    rt::Clip* leaf = AddClip(branch, "mcHoja", 4);
+    for (rt::Clip* c : {top, branch, leaf}) c->play();
+    stopAll(top);
+    for (rt::Clip* c : {top, branch, leaf}) EXPECT_FALSE(c->isPlaying()) << c->name();
+}
+
+TEST_F(ClipUtilsTest, SkipIntroButton) {
+    rt::Clip* button = AddClip(doc.root.get(), "mcSkipIntroText");
+    ShowSkipIntro();
+    EXPECT_TRUE(button->visible());
+    EXPECT_TRUE(engine().SkipIntroVisible);
+    EXPECT_FALSE(engine().ProcessScoreTimer);
+    HideSkipIntro();
+    EXPECT_FALSE(button->visible());
+    EXPECT_FALSE(engine().SkipIntroVisible);
+    EXPECT_TRUE(engine().ProcessScoreTimer);
+}
+
+TEST_F(ClipUtilsTest, SkipIntroStopsEveryFlowAndStartsItsFlowAtOnce) {
+    rt::Clip* room = doc.AddRoom("CUARTO_UNO");
+    AddScene("CUARTO_UNO", std::static_pointer_cast<rt::Clip>(room->self()), "");
+    objItem* holder = AddItem(rt::Value(), "DELAY_CUARTO_UNO", "D");
+    objFriend* story = holder->AddFriend("PASO_1");
+    story->AddTask("A", "DATA", rt::Value(""), rt::Value(""), "START");
+    objFriend* skip = holder->AddFriend("SKIP_INTRO");
+    skip->AddTask("S", "DATA", rt::Value(""), rt::Value(""), "START");
+    ASSERT_EQ(engine().SkipIntroFlow, skip);
+    rt::Clip* xfiles = AddClip(doc.root.get(), "mcXFiles");
+    AddClip(doc.root.get(), "mcSkipIntroText");
+    ShowSkipIntro();
+    InitTasks(story);
+    ASSERT_EQ(engine().curFlowFriend, story);
+    rt::Event click;
+    OnSkipIntroClick(click);
+    EXPECT_EQ(engine().curFlowFriend, skip);
+    EXPECT_FALSE(xfiles->visible());
+    EXPECT_FALSE(engine().SkipIntroVisible);
+    EXPECT_TRUE(engine().ProcessScoreTimer);
 }
 
 }  // namespace

@@ -338,4 +338,78 @@ TEST_F(MainLoopTest, EscapeAndTextTimers) {
     e.PanelTask = nullptr;
 }
 
+TEST_F(MainLoopTest, ThePreGameLoopHasItsOwnGate) {
+    Engine& e = engine();
+    e.AppDeactivated = true;
+    rt::Event ev;
+    OnExitFrame2(ev);  // no enter-frame before it
+    EXPECT_TRUE(e.AppDeactivated);
+    OnEnterFrame2(ev);
+    OnExitFrame2(ev);
+    EXPECT_FALSE(e.AppDeactivated);
+    EXPECT_TRUE(e.BackPressed);  // the deactivation requested the pause menu
+    EXPECT_FALSE(e.CanProcessExitFrame3);
+}
+
+TEST_F(MainLoopTest, BackRequestsAreDroppedWhileAMenuTransitionRuns) {
+    Engine& e = engine();
+    e.OpeningExitMenu = true;
+    HandleBackPressed();
+    EXPECT_FALSE(e.BackPressed);
+    EXPECT_NE(logState().LogText.find("sale de HandleBackPressed por  1"), std::string::npos);
+    e.OpeningExitMenu = false;
+    e.AppDeactivated = true;
+    e.SaveRequested = true;
+    CheckDeactivation();  // looked at again once the save is done
+    EXPECT_TRUE(e.AppDeactivated);
+    e.SaveRequested = false;
+    doc.stage->setFrameRate(1);
+    doc.Child("mcExit")->setVisible(true);
+    CheckDeactivation();  // the menu is shown already: no request, the flag is cleared
+    EXPECT_FALSE(e.AppDeactivated);
+    EXPECT_FALSE(e.BackPressed);
+    HandleBackPressed();  // with the menu shown the paused game's frame rate comes back
+    EXPECT_TRUE(e.BackPressed);
+    EXPECT_EQ(doc.stage->frameRate(), 20);
+}
+
+TEST_F(MainLoopTest, AutoSaveBecomesDueAfterItsSeconds) {
+    Engine& e = engine();
+    objFriend flow("PASO_1");
+    e.LocalStorageEnabled = true;
+    struct Case {
+        int frames;          // played frames since the last save (20 a second)
+        bool mainFlow, freeFlow, timer, shareShown;
+        bool due;
+    } cases[] = {
+        {5999, false, false, false, false, false},
+        {6000, false, false, false, false, true},
+        {6000, true, false, false, false, false},   // a running main flow holds it back ...
+        {6621, true, false, false, false, true},    // ... until it is 30 seconds overdue
+        {6000, false, true, false, false, false},
+        {6000, false, false, true, false, false},
+        {6000, false, false, false, true, false},
+    };
+    for (const auto& c : cases) {
+        e.NewVersion = 100 + c.frames;
+        e.NewVersionSaved = 100;
+        e.curFlowFriend = c.mainFlow ? &flow : nullptr;
+        e.nFreeFlows = c.freeFlow ? 1 : 0;
+        e.TimerRunning = c.timer;
+        doc.Child("mcFacebookShare")->setVisible(c.shareShown);
+        EXPECT_EQ(AutoSaveDue(), c.due) << c.frames << " " << c.mainFlow << c.freeFlow << c.timer << c.shareShown;
+    }
+    e.curFlowFriend = nullptr;
+    e.nFreeFlows = 0;
+    e.TimerRunning = false;
+    doc.Child("mcFacebookShare")->setVisible(false);
+    e.NewVersion = 100 + 7000;
+    document().MobileVersion = false;  // 25 frames a second: 280 seconds
+    EXPECT_FALSE(AutoSaveDue());
+    EXPECT_EQ(e.SecondsSinceSave, 280);
+    e.AutoSave = false;
+    document().MobileVersion = true;
+    EXPECT_FALSE(AutoSaveDue());
+}
+
 }  // namespace
