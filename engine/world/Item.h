@@ -118,9 +118,12 @@ public:
     std::string ZipBaseCacheBuffer;      // [S]
     std::vector<int> BaseCacheRows, BaseCacheCols;  // 0-based, parallel
     int BaseColMin = 0, BaseColMax = 0, BaseRowMin = 0, BaseRowMax = 0, BaseColStart = 0, BaseNextRow = 0;
-    std::shared_ptr<rt::Clip> BaseScanMovie;
+    std::shared_ptr<rt::DisplayObject> BaseScanMovie;
     bool BaseScanPending = false;
     std::vector<objItem*> ReleasedBases;
+    // The cache as text ("row;col;count|..."), and the reverse (WalkGrid.cpp).
+    std::string ZipBaseCache() const;
+    void UnzipBaseCache(const std::string& text);
 
     // ---- Depth sorting ----
     std::optional<rt::Rect> RectMovieRef;
@@ -161,7 +164,7 @@ public:
     rt::Clip* Graph() const;
 
     // ---- Specified with other parts, defined in their files ----
-    // Pointer events (ItemEvents.cpp)
+    // Pointer events (ItemPointer.cpp)
     void AddItemEvents(bool force = false);
     void RemoveItemEvents(bool force = false);
     void OnRollOver(rt::Event& e);
