@@ -2,6 +2,7 @@
 
 #include "WorldFixture.h"
 #include "engine/core/Variables.h"
+#include "engine/presentation/Inventario.h"
 #include "engine/world/Characters.h"
 #include "engine/world/Item.h"
 #include "engine/world/Scene.h"
@@ -80,6 +81,22 @@ TEST_F(ConditionsTest, ItemPartsFollowTheActions) {
     clip->setVisible(false);
     RemoveAction("GORRA");
     EXPECT_TRUE(hat->visible());
+
+    // In the inventory the parts of the box's two copies follow instead.
+    auto dragCopy = rt::makeClip(1);
+    auto dragHat = Child(dragCopy.get(), "mcGorra");
+    auto showCopy = rt::makeClip(1);
+    auto showHat = Child(showCopy.get(), "mcGorra");
+    Inventario::DragCopies = {nullptr, dragCopy};
+    Inventario::ShowCopies = {nullptr, showCopy};
+    item->InInventory = true;
+    item->BoxIndex = 1;
+    item->ApplyDisfraces();
+    EXPECT_FALSE(dragHat->visible());
+    EXPECT_FALSE(showHat->visible());
+    EXPECT_TRUE(hat->visible());
+    Inventario::DragCopies.clear();
+    Inventario::ShowCopies.clear();
 }
 
 TEST_F(ConditionsTest, CharacterPartsFollowActionsAndOrientation) {
