@@ -85,6 +85,16 @@ void HideStageLoader() {
     if (auto& loader = engine().StageLoaderMovie) loader->setVisible(false);
 }
 
+void AttachMainLoop() {
+    auto* main = RootChild("mcMain");
+    if (!main) {
+        WriteLog("FATAL ERROR: no existe mcMain, el motor no puede correr");
+        return;
+    }
+    main->addEventListener(rt::events::EnterFrame, EngineListenerId("OnEnterFrame"), OnEnterFrame);
+    main->addEventListener(rt::events::ExitFrame, EngineListenerId("OnExitFrame"), OnExitFrame);
+}
+
 FramePhases DefaultPhases() {
     FramePhases p;
     p.ControlBackPressedMobile = [] { return static_cast<int>(::ControlBackPressedMobile()); };
@@ -156,19 +166,15 @@ void InitEngine() {
     HideRootChild("mcGlobalDrag");
     e.curDelayTextoFreeFlow = e.curDelayFreeFlow + 1;
     e.curDelayTexto = e.curDelay + 1;
-    AddEnterFrameEvent();
+    AttachMainLoop();
     e.Started = true;
 }
 
 void AddEnterFrameEvent() {
-    auto* main = RootChild("mcMain");
-    if (!main) {
-        WriteLog("FATAL ERROR: no existe mcMain, el motor no puede correr");
-        return;
-    }
-    main->addEventListener(rt::events::EnterFrame, EngineListenerId("OnEnterFrame"), OnEnterFrame);
-    main->addEventListener(rt::events::ExitFrame, EngineListenerId("OnExitFrame"), OnExitFrame);
+    WriteLog("Se agregan los eventos nuevamente AddEnterFrameEvent");
+    AttachMainLoop();
 }
+
 
 void RemoveEnterFrameEvent() {
     if (auto* main = RootChild("mcMain")) {

@@ -117,6 +117,7 @@ TEST_F(EngineStateTest, TheStageDrivesTheMainLoopOncePerFrame) {
     doc.Tick();
     EXPECT_EQ(steps, 3);
     AddEnterFrameEvent();
+    EXPECT_NE(logState().LogText.find("Se agregan los eventos nuevamente AddEnterFrameEvent"), std::string::npos);
     doc.Tick();
     EXPECT_EQ(steps, 4);
 }
