@@ -165,7 +165,8 @@ void StartGame() {
         return;
     }
     e.curScene = start;
-    if (objSceneGroup* group = FindFamilyOfScene(start->Name)) group->SetCurrentScene(start->Name);
+    // The group takes the scene as its current one; its previous scene stays (a scene change moves it).
+    if (objSceneGroup* group = FindFamilyOfScene(start->Name)) group->CurrentScene = start->Name;
     start->Start(!start->AmbientalSound.empty());
     if (start->HasStartFlow) {
         InitTasks(start->StartFlow);
