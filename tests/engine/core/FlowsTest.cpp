@@ -226,6 +226,31 @@ TEST_F(FlowsTest, FinishFlowOfAFreeFlowLeavesTheMainFlowAlone) {
     EXPECT_EQ(engine().curFlowFriend, main);
 }
 
+TEST_F(FlowsTest, FlowEndedDuringThePassIsNotEndedAgainByTheEndCheck) {
+    // A GOTO_FLOW started by the pass ends its own main flow and starts the target as the new main flow:
+    // the end check of the old flow must not end the new one.
+    objItem* puerta = Item("PUERTA");
+    objFriend* target = Flow("ABRIR", puerta);
+    Add(target, "R", "DATA");
+    objFriend* flow = Flow("TOQUE");
+    Add(flow, "A", "DUMMY");
+    objTask* go = Add(flow, "G", "GOTO_FLOW", "", "", "A");
+    go->TargetItemName = "PUERTA";
+    go->TargetFlowName = "ABRIR";
+    Prepare(flow);
+    InitTasks(flow);
+    Frame();
+    EXPECT_EQ(flow->State, 0);
+    EXPECT_EQ(engine().curFlowFriend, target);
+    EXPECT_TRUE(engine().MouseBlocked);
+    Frame(3);
+    EXPECT_EQ(engine().curFlowFriend, target) << "its running task keeps it alive";
+    // Finishing the old flow once more changes nothing of the new main flow.
+    FinishFlow(flow);
+    EXPECT_EQ(engine().curFlowFriend, target);
+    EXPECT_TRUE(engine().MouseBlocked);
+}
+
 TEST_F(FlowsTest, FinishFlowWithStopTasksEndsTheFlowOnce) {
     objFriend* free = Flow("LIBRE");
     Add(free, "F", "DATA");
