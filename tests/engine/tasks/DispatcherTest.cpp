@@ -181,7 +181,6 @@ TEST_F(DispatcherTest, FinishTaskWithdrawsTheExitFramePermissionOnlyWhileItRuns)
 }
 
 TEST_F(DispatcherTest, SoundWithoutWorkingAudioWaitsItsMutedFramesOnEveryRunOnce) {
-    if (IsSupportedTaskType("SOUND") && engine().AudioDetected) GTEST_SKIP();
     objFriend* flow = Flow("TOQUE");
     objTask* s = Add(flow, "S", "SOUND", "NO_WAIT", "");
     s->MutedWaitFrames = 20;
