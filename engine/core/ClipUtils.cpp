@@ -87,7 +87,7 @@ std::string GetMoviePath(const rt::DisplayObject* clip) {
 std::string GetMovieSignature(const rt::DisplayObject* clip) {
     if (!clip) return "";
     if (clip->parent() && clip->parent()->numChildren() == 1) return "UNIQUE_CHILD";
-    auto* asClip = const_cast<rt::DisplayObject*>(clip)->asClip();
+    auto* asClip = dynamic_cast<const rt::Clip*>(clip);
     int frames = asClip ? asClip->totalFrames() : 1;
     const std::string& sep = engine().FrameInfoSep;
     return std::to_string(frames) + sep + NumberToText(clip->x()) + sep + NumberToText(clip->y());

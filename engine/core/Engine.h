@@ -167,7 +167,7 @@ public:
     List1<objMovieCharacter*> DisfrazChars;
     int nDisfrazChars = 0;
     std::vector<std::shared_ptr<objPool>> Pools;  // 0-based
-    std::shared_ptr<objPoolManager> PoolManager;  // made by the pool code on first use (NewPoolManager)
+    std::shared_ptr<objPoolManager> PoolManager;  // made on first use (PoolManager() of the pools)
     bool NoFriendState = false;
     bool NoFriendCounterState = false;
     std::shared_ptr<objFrasePool> BlankPhrase;    // the empty phrase, made by InitEngine

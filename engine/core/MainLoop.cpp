@@ -1,6 +1,7 @@
 #include "engine/core/MainLoop.h"
 
 #include <exception>
+#include <optional>
 
 #include "engine/core/ContentHooks.h"
 #include "engine/core/Document.h"
@@ -48,11 +49,13 @@ void HideRootChild(const std::string& name) {
     if (auto* child = RootChild(name)) child->setVisible(false);
 }
 
-double TextFieldWidth(const std::string& popUpName) {
+// Unset when the pop-up or its text field is missing.
+std::optional<double> TextFieldWidth(const std::string& popUpName) {
     auto* popUp = RootChild(popUpName);
     auto* box = popUp ? popUp->asContainer() : nullptr;
     auto* field = box ? box->getChildByName("txtPopUp") : nullptr;
-    return field ? field->width() : 0;
+    if (!field) return std::nullopt;
+    return field->width();
 }
 
 void MakeDefaultTask() {
