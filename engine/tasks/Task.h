@@ -250,6 +250,7 @@ public:
     double OffsetX = 0, OffsetY = 0;
     bool LockX = false, LockY = false;
     rt::Value TweenFrames;
+    int TweenSteps = 0;  // steps a MOVE tween has applied (it lands on its target at TweenFrames)
     double DistanceX = 0, DistanceY = 0, DeltaX = 0, DeltaY = 0, CurrentX = 0, CurrentY = 0;  // saved
     rt::Value TargetX, TargetY;                        // saved
     std::shared_ptr<rt::DisplayObject> TargetMovie;    // saved

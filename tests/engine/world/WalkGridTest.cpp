@@ -95,3 +95,134 @@ TEST(Rounding, HalvesGoUp) {
 }
 
 }  // namespace
+
+// ---- Grid operations on a scene ----
+
+#include "engine/core/Document.h"
+#include "engine/core/Engine.h"
+#include "engine/world/Item.h"
+#include "engine/world/Scene.h"
+#include "fixtures/MovementFixture.h"
+#include "platform/Display.h"
+
+namespace {
+
+class SceneGridTest : public fixtures::MovementTest {
+protected:
+    int Walkable(double x, double y) const {
+        GridCell c;
+        PointToCell(x, y, c);
+        return GridCellSet(room->Terrain, c.Row, c.Col) ? 1 : 0;
+    }
+    // A prop with a base 60 x 10 at the bottom of its 60 x 40 graphic.
+    objItem* Blocked(const std::string& clip, const std::string& id, double x, double y) {
+        objItem* item = Prop(clip, id, x, y, 60, 40);
+        BlockItemBase(room, item, true);
+        return item;
+    }
+};
+
+TEST_F(SceneGridTest, GeometryOfTheGrid) {
+    EXPECT_EQ(room->nCols, 114);  // round(801 / 7)
+    EXPECT_EQ(room->nRows, 60);   // round(301 / 5)
+    GridCell c;
+    PointToCell(-1, 300, c);
+    EXPECT_EQ(c.Col, -1);
+    EXPECT_FALSE(CellIsWalkable(room->Terrain, c.Row, c.Col));
+    PointToCell(800, 600, c);  // the far corner lies beyond the grid
+    EXPECT_FALSE(CellIsWalkable(room->Terrain, c.Row, c.Col));
+    document().FastTesting = true;
+    EXPECT_TRUE(CellIsWalkable(room->Terrain, c.Row, c.Col));
+}
+
+TEST_F(SceneGridTest, ReleasingABaseReblocksTheBasesThatOverlapItButNeverTheFloor) {
+    objItem* a = Blocked("mcA", "A", 200, 400);  // base 200..260 x 430..440
+    objItem* b = Blocked("mcB", "B", 230, 400);  // base 230..290 x 430..440, overlapping A
+    objItem* c = Blocked("mcC", "C", 500, 400);  // apart
+    ASSERT_EQ(Walkable(245, 435), 0);
+    ASSERT_TRUE(a->BaseCached);
+    BlockItemBase(room, a, false);
+    EXPECT_EQ(Walkable(210, 435), 1);   // A's own cells are open
+    EXPECT_EQ(Walkable(245, 435), 0);   // shared with B: blocked again
+    EXPECT_EQ(Walkable(520, 435), 0);   // C untouched
+    EXPECT_TRUE(b->BaseBlocked);
+    EXPECT_TRUE(c->BaseBlocked);
+    EXPECT_TRUE(a->ReleasedBases.empty());
+    EXPECT_FALSE(terrain->BaseBlocked);
+    // Released with the skip flag, B stays released until its bases are blocked again.
+    BlockItemBase(room, a, true);
+    BlockItemBase(room, a, false, true);
+    EXPECT_FALSE(b->BaseBlocked);
+    ASSERT_EQ(a->ReleasedBases.size(), 1u);
+    ReblockOverlappingBases(a);
+    EXPECT_TRUE(b->BaseBlocked);
+    EXPECT_EQ(Walkable(245, 435), 0);
+}
+
+TEST_F(SceneGridTest, CachedCellsOutsideTheGridAreSkipped) {
+    objItem* a = Prop("mcA", "A", 200, 400, 60, 40);
+    a->UnzipBaseCache("2;110;50|70;0;3|1;1;1");  // a run past the right edge, a row below the grid
+    EXPECT_EQ(a->BaseCacheRows.size(), 4u + 3u + 1u);  // capped at the row: columns 110..113
+    a->BaseCached = true;
+    BlockItemBase(room, a, true);
+    EXPECT_FALSE(GridCellSet(room->Terrain, 2, 113));
+    EXPECT_FALSE(GridCellSet(room->Terrain, 1, 1));
+    EXPECT_TRUE(GridCellSet(room->Terrain, 2, 109));
+}
+
+TEST_F(SceneGridTest, OpenCrossOpensFourRaysAndCloseCrossRestoresThem) {
+    SetCells(0, 300, 800, 300, false);
+    SetCells(0, 300, 800, 5, true);     // row 0 walkable
+    SetCells(0, 595, 800, 5, true);     // row 59 walkable
+    const TerrainGrid before = room->Terrain;
+    room->OpenCross(101, 451);           // cell (30, 14)
+    EXPECT_EQ(Walkable(101, 451), 1);
+    EXPECT_EQ(Walkable(101, 310), 1);    // up to row 1
+    EXPECT_EQ(Walkable(101, 590), 1);    // down to row 58
+    EXPECT_EQ(Walkable(5, 451), 1);      // the whole row both ways
+    EXPECT_EQ(Walkable(795, 451), 1);
+    EXPECT_EQ(Walkable(108, 456), 0);    // nothing off the rays
+    room->OpenCross(301, 351);           // a second corridor closes the first
+    EXPECT_EQ(Walkable(5, 451), 0);
+    EXPECT_EQ(Walkable(5, 351), 1);
+    room->CloseCross();
+    EXPECT_EQ(room->Terrain, before);
+    room->OpenCross(100000, 100000);     // outside the grid: nothing
+    room->CloseCross();
+    EXPECT_EQ(room->Terrain, before);
+}
+
+TEST_F(SceneGridTest, PointIsWalkableTestsBlockClipsBasesAndTheGrid) {
+    rt::Clip* block = fixtures::AddBoxClip(room->Movie.get(), "mcBlockWalk", 100, 450, 20, 20);
+    fixtures::AddBoxClip(room->Movie.get(), "mcBlockWalk1", 300, 450, 20, 20);
+    EXPECT_FALSE(room->PointIsWalkable(110, 460, true));
+    EXPECT_TRUE(room->PointIsWalkable(110, 460, false));  // block clips count only when asked
+    block->setVisible(false);
+    EXPECT_TRUE(room->PointIsWalkable(110, 460, true));
+    EXPECT_FALSE(room->PointIsWalkable(310, 460, true));
+    Blocked("mcA", "A", 500, 400);
+    EXPECT_FALSE(room->PointIsWalkable(510, 435, false));
+    SetCells(600, 450, 20, 20, false);
+    EXPECT_FALSE(room->PointIsWalkable(610, 460, false));
+    EXPECT_FALSE(room->PointIsWalkable(610, 460, std::nullopt));
+    EXPECT_TRUE(Logged("El parametro : UseBlockWalk de la funcion : PointIsWalkable no puede ser undefined"));
+}
+
+TEST_F(SceneGridTest, TheDataDrivenGridPhaseDecodesEveryScene) {
+    Engine& e = engine();
+    objItem* a = Prop("mcA", "A", 200, 400, 60, 40);
+    a->UnzipBaseCache("0;0;2");
+    room->Mapped = false;
+    room->TerrainRuns = {2, 4, -1};
+    room->SkipPreMap = true;
+    e.nScenes = e.Scenes.Count();
+    e.TerrainScene = 1;
+    while (e.TerrainScene <= e.nScenes) TerrainPhaseStep();
+    EXPECT_TRUE(room->TerrainScanned);
+    EXPECT_EQ(EncodeTerrainRuns(room->Terrain), (std::vector<int>{2, 4, -1}));
+    EXPECT_TRUE(a->BaseBlocked);
+    EXPECT_TRUE(a->BaseCached);
+    EXPECT_TRUE(terrain->BaseBlocked);
+}
+
+}  // namespace

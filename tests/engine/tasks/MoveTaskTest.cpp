@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Flows.h"
+#include "engine/tasks/Task.h"
+#include "engine/world/Flows.h"
+#include "engine/world/Item.h"
+#include "engine/world/Scene.h"
+#include "fixtures/FlowFixture.h"
+#include "platform/Display.h"
+
+namespace {
+
+// The room's box "CAJA" (a clip at 100, 350) moved onto guide clips of the room.
+class MoveTaskTest : public fixtures::FlowTest {
+protected:
+    objTask* Move(const std::string& mode, const std::string& guide) {
+        FinishAllFlows();
+        objFriend* flow = Flow("MUEVE");
+        objTask* t = Add(flow, "MUEVE_CAJA", "MOVE", "ITEM");
+        t->ItemName = "CAJA";
+        t->MoveMode = mode;
+        if (!guide.empty()) t->GuideMovieName = guide;
+        Prepare(flow);
+        task = t;
+        return t;
+    }
+    void Guide(const std::string& name, double x, double y) {
+        rt::Clip* g = fixtures::AddClip(room->Movie.get(), name);
+        g->setX(x);
+        g->setY(y);
+    }
+    int RunTween(int limit = 100) {
+        InitTasks(task->ParentFlow);
+        int frames = 1;
+        while (task->State == TASK_STEPPING && frames < limit) {
+            task->StepMove();
+            ++frames;
+        }
+        return frames;
+    }
+    objTask* task = nullptr;
+};
+
+struct TweenCase {
+    const char* name;
+    double gx, gy;
+    int frames;
+    bool lockY;
+};
+
+TEST_F(MoveTaskTest, TweensLandExactlyOnTheirGuide) {
+    const TweenCase cases[] = {
+        {"right in 20 frames", 200, 350, 20, false},
+        {"a third of the way per frame", 200, 350, 3, false},
+        {"left and up in 7 frames", 10.1, 123.7, 7, false},
+        {"locked y", 160, 500, 4, true},
+    };
+    for (const auto& c : cases) {
+        caja->mc->setX(100);
+        caja->mc->setY(350);
+        Guide("mcGuia", c.gx, c.gy);
+        Move("TWEEN", "mcGuia");
+        task->TweenFrames = c.frames;
+        task->LockY = c.lockY;
+        EXPECT_EQ(RunTween(), c.frames) << c.name;
+        EXPECT_EQ(caja->mc->x(), c.gx) << c.name;
+        EXPECT_EQ(caja->mc->y(), c.lockY ? 350 : c.gy) << c.name;
+        EXPECT_FALSE(caja->mc->props().get("IsMoving").asBool()) << c.name;
+        room->Movie->removeChild(room->Movie->getChildByName("mcGuia"));
+    }
+}
+
+TEST_F(MoveTaskTest, TheFirstStepIsTakenAtOnce) {
+    Guide("mcGuia", 200, 350);
+    Move("TWEEN", "mcGuia");
+    task->TweenFrames = 20;
+    InitTasks(task->ParentFlow);
+    EXPECT_EQ(caja->mc->x(), 105);
+    task->StepMove();
+    EXPECT_EQ(caja->mc->x(), 110);
+}
+
+TEST_F(MoveTaskTest, GivenStepsStopAtTheTarget) {
+    Guide("mcGuia", 40, 350);
+    Move("TWEEN", "mcGuia");
+    task->DeltaX = -25;  // 75, 50, then 25 would pass the target
+    RunTween();
+    EXPECT_EQ(caja->mc->x(), 40);
+}
+
+TEST_F(MoveTaskTest, DirectMovesByADistanceOrOntoAGuide) {
+    Move("DIRECT", "");
+    task->DeltaX = 30;
+    InitTasks(task->ParentFlow);
+    EXPECT_EQ(caja->mc->x(), 130);
+    EXPECT_EQ(task->State == TASK_STEPPING, false);
+    Guide("mcGuiaDirecta", 420, 380);
+    Move("DIRECT", "mcGuiaDirecta");
+    task->OffsetX = 5;
+    InitTasks(task->ParentFlow);
+    EXPECT_EQ(caja->mc->x(), 425);
+    EXPECT_EQ(caja->mc->y(), 380);
+}
+
+TEST_F(MoveTaskTest, AMissingGuideLeavesTheClipWhereItIs) {
+    Move("DIRECT", "mcNoExiste");
+    InitTasks(task->ParentFlow);
+    EXPECT_EQ(caja->mc->x(), 100);
+    EXPECT_FALSE(caja->mc->props().get("IsMoving").asBool());
+    EXPECT_NE(task->State, TASK_STEPPING);
+}
+
+}  // namespace

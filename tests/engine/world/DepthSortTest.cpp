@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Engine.h"
+#include "engine/world/DepthSort.h"
+#include "engine/world/Item.h"
+#include "engine/world/Scene.h"
+#include "engine/world/SortRules.h"
+#include "fixtures/MovementFixture.h"
+#include "platform/Display.h"
+
+namespace {
+
+// A table (graphic 180..240 x 400..440, front line 435..440) added over the character, who stands in the
+// room's current-character slot.
+class DepthSortTest : public fixtures::MovementTest {
+protected:
+    void SetUp() override {
+        MovementTest::SetUp();
+        ana = Character("mcAna", "ANA", 500, 450);
+        MakePlayer(ana);
+        mesa = Table("mcMesa", "MESA", 180);
+    }
+    objItem* Table(const std::string& clip, const std::string& id, double x) {
+        objItem* item = Prop(clip, id, x, 400, 60, 40);
+        fixtures::AddBoxClip(item->mc.get(), "mcFront", 0, 35, 60, 5);
+        item->CollectFrontBlocks();
+        room->AddGraphItem(item);
+        item->UpdateRectMovieRef();
+        return item;
+    }
+    // Puts the character's feet at (x, y) and sorts.
+    void StandAt(double x, double y) {
+        ana->mc->setX(x);
+        ana->mc->setY(y);
+        CheckVisibility();
+    }
+    int Depth(const objItem* item) const { return room->Movie->getChildIndex(item->mc.get()); }
+    bool CharacterOver(const objItem* item) const { return Depth(ana) > Depth(item); }
+
+    objItem* ana = nullptr;
+    objItem* mesa = nullptr;
+};
+
+TEST_F(DepthSortTest, ACharacterThatTouchesNothingLeavesTheDepths) {
+    const int before = Depth(mesa);
+    StandAt(500, 450);
+    EXPECT_EQ(mesa->SortType, "NONE");
+    EXPECT_EQ(Depth(mesa), before);
+}
+
+TEST_F(DepthSortTest, BehindTheTableUnlessItsFrontLineIsTouched) {
+    StandAt(210, 430);  // block 200..220 x 390..430: the graphic, not the front line
+    EXPECT_EQ(mesa->SortType, "BACK");
+    EXPECT_FALSE(CharacterOver(mesa));
+    StandAt(210, 445);  // the block reaches the front line
+    EXPECT_EQ(mesa->SortType, "FRONT");
+    EXPECT_TRUE(CharacterOver(mesa));
+    StandAt(210, 430);
+    EXPECT_FALSE(CharacterOver(mesa));
+}
+
+TEST_F(DepthSortTest, AlwaysForwardItemsStayOverTheCharacter) {
+    mesa->AlwaysForward = true;
+    StandAt(210, 445);
+    EXPECT_EQ(mesa->SortType, "BACK");
+    EXPECT_FALSE(CharacterOver(mesa));
+}
+
+TEST_F(DepthSortTest, SwitchedOffOrHiddenItemsAreNotMoved) {
+    engine().VisibilityDisabled = true;
+    StandAt(210, 445);
+    EXPECT_FALSE(CharacterOver(mesa));
+    engine().VisibilityDisabled = false;
+    mesa->mc->setVisible(false);
+    StandAt(210, 445);
+    EXPECT_EQ(mesa->SortType, "NONE");
+    EXPECT_FALSE(CharacterOver(mesa));
+}
+
+TEST_F(DepthSortTest, ARuleKeepsItsItemsInOrder) {
+    objItem* silla = Table("mcSilla", "SILLA", 600);
+    objItem* lampara = Table("mcLampara", "LAMPARA", 700);
+    objSortRule* rule = room->AddSortRule("FILA");
+    rule->Strict = false;
+    for (const char* id : {"MESA", "SILLA", "LAMPARA"}) rule->AddItem(id);  // front-most first: now the wrong way
+    rule->AddItem("NO_EXISTE");
+    EXPECT_TRUE(Logged("SORTRULE WARNING!!!: EL ITEM: NO_EXISTE NO PERTENECE A LA ESCENA:CUARTO_PRUEBA"));
+    EXPECT_EQ(rule->nItems, 3);
+    EXPECT_EQ(rule->nSlots, 4);
+    EXPECT_TRUE(mesa->HaveRule);
+    rule->ProcessFrame();
+    EXPECT_GT(Depth(mesa), Depth(silla));
+    EXPECT_GT(Depth(silla), Depth(lampara));
+}
+
+}  // namespace
