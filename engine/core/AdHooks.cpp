@@ -1,0 +1,141 @@
+#include "engine/core/AdHooks.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "engine/core/Document.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Variables.h"
+#include "engine/persistence/SoundPlayback.h"
+#include "engine/tasks/Task.h"
+#include "engine/world/Scene.h"
+#include "platform/Ads.h"
+#include "platform/Display.h"
+#include "platform/Services.h"
+
+namespace {
+
+// The ads manager of the last answer, and the service whose handlers were installed.
+std::shared_ptr<rt::AdsManager>& Manager() {
+    static std::shared_ptr<rt::AdsManager> manager;
+    return manager;
+}
+
+// The manager of the ad on screen (kept until the next one plays).
+std::shared_ptr<rt::AdsManager>& Playing() {
+    static std::shared_ptr<rt::AdsManager> manager;
+    return manager;
+}
+
+rt::AdService*& LoadedService() {
+    static rt::AdService* service = nullptr;
+    return service;
+}
+
+void FinishRequestTask(bool keepSlot) {
+    Engine& e = engine();
+    objTask* task = e.RequestAdTask;
+    if (!task) return;
+    if (!keepSlot) e.RequestAdTask = nullptr;
+    task->FinishTask();
+}
+
+void OnManagerLoaded(std::shared_ptr<rt::AdsManager> manager) {
+    if (!manager) {
+        WriteLog("Ads: no se obtuvo ningun anuncio");
+        FinishRequestTask(false);
+        return;
+    }
+    if (Manager()) Manager()->destroy();
+    Manager() = std::move(manager);
+    AddAction("ADS_RETURNED");
+    FinishRequestTask(true);
+}
+
+void OnAdsFailed(const std::string& message) {
+    WriteLog("warning....Ads load error: " + message);
+    if (engine().RequestAdTask) {
+        FinishRequestTask(false);
+    } else {
+        ResumeGameAfterAd();
+    }
+}
+
+void EnsureLoaded(rt::AdService& service) {
+    if (LoadedService() == &service && service.isLoaded()) return;
+    service.load(OnManagerLoaded, OnAdsFailed);
+    LoadedService() = &service;
+}
+
+void SetAdBackground(bool visible) {
+    rt::Clip* root = document().Root.get();
+    if (rt::DisplayObject* back = root ? root->getChildByName("mcAdBackground") : nullptr) back->setVisible(visible);
+}
+
+}  // namespace
+
+void RequestMidRollAd() {
+    WriteLog("Ads: se pide un anuncio mid-roll");
+    auto service = rt::services().ads;
+    if (!service) {
+        FinishRequestTask(false);
+        return;
+    }
+    EnsureLoaded(*service);
+    service->requestAds(rt::AdRequest{});
+}
+
+void ShowAd() {
+    StopAllSounds();
+    std::shared_ptr<rt::AdsManager> manager = std::move(Manager());
+    if (!manager) {
+        WriteLog("Ads: no hay anuncio que mostrar");
+        ResumeGameAfterAd();
+        return;
+    }
+    ShowAdBackground();
+    rt::AdsManager* raw = manager.get();
+    auto end = [raw] {
+        raw->destroy();
+        ResumeGameAfterAd();
+    };
+    manager->onEvent([end](rt::AdEvent ev) {
+        if (ev == rt::AdEvent::AllAdsCompleted || ev == rt::AdEvent::UserClosed || ev == rt::AdEvent::Skipped) end();
+    });
+    manager->onError([end](const std::string& message) {
+        WriteLog("Ads: error del anuncio: " + message);
+        end();
+    });
+    if (auto container = manager->adContainer(); container && document().Root) document().Root->addChild(container);
+    Playing() = manager;
+    manager->start();
+}
+
+void ResumeGameAfterAd() {
+    Engine& e = engine();
+    HideAdBackground();
+    rt::Clip* root = document().Root.get();
+    if (root && root->currentFrame() == 1 && root->totalFrames() > 1) {
+        e.ShowingAd = false;
+        root->play();
+        return;
+    }
+    const int fps = FramesPerSecond();
+    const double overdue = static_cast<double>(e.NewVersion - e.NewVersionSaved) / fps - e.SecondsAutoSave;
+    if (overdue <= 10) e.NewVersionSaved = std::min(e.NewVersionSaved + 30 * fps, e.NewVersion);
+    if (objTask* task = e.ShowAdTask) {
+        e.ShowAdTask = nullptr;
+        task->FinishTask();
+    }
+    if (e.curScene) e.curScene->PlayAmbientalSound(std::nullopt, false, true);
+    e.ShowingAd = false;
+}
+
+void ShowAdBackground() {
+    WriteLog("Ads: se muestra el fondo del anuncio");
+    document().LastAdTime = NowDate();
+    SetAdBackground(true);
+}
+
+void HideAdBackground() { SetAdBackground(false); }

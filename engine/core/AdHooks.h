@@ -1,0 +1,16 @@
+#pragma once
+// The engine's advertising hooks: asking the ad service for a mid-roll ad, playing the ad obtained, and
+// resuming the game when it ends. The service is the runtime's (rt::services().ads); the desktop build
+// has only the null service, which loads no remote code and answers every request with "no ad".
+
+// Asks for a mid-roll ad. A loaded ad adds the action "ADS_RETURNED" and finishes RequestAdTask; no ad
+// or a failure finishes and empties RequestAdTask.
+void RequestMidRollAd();
+// Stops every sound and plays the ad obtained by the last request; without one the game resumes at once.
+void ShowAd();
+// The end of an ad: hides the ad background, moves the auto-save back, finishes and empties ShowAdTask,
+// restarts the music and clears ShowingAd.
+void ResumeGameAfterAd();
+// Shows (stamping the document's LastAdTime) or hides the root's mcAdBackground.
+void ShowAdBackground();
+void HideAdBackground();

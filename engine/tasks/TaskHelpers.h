@@ -1,0 +1,56 @@
+#pragma once
+// Small helpers shared by the performers of the animation, scene, event, sound, character and outside
+// families: truth of a loose value, clip look-ups by path and by child name, and the depth-sort request.
+#include <cmath>
+#include <initializer_list>
+#include <memory>
+#include <string>
+
+#include "platform/Display.h"
+#include "platform/Value.h"
+
+class objTask;
+
+namespace tasks {
+
+// The script language's truth of a value: true, a number other than 0 and NaN, a non-empty text.
+inline bool Truthy(const rt::Value& v) {
+    if (v.isBool()) return v.asBool();
+    if (v.isNumber()) return v.asNumber() != 0 && !std::isnan(v.asNumber());
+    if (v.isText()) return !v.asText().empty();
+    return !v.isUnset();
+}
+
+inline bool OneOf(const std::string& s, std::initializer_list<const char*> words) {
+    for (const char* w : words) {
+        if (s == w) return true;
+    }
+    return false;
+}
+
+// The shared clip behind a display object that is a clip, else null.
+inline std::shared_ptr<rt::Clip> ClipPtrOf(rt::DisplayObject* obj) {
+    if (!obj || !obj->asClip()) return nullptr;
+    return std::static_pointer_cast<rt::Clip>(obj->self());
+}
+
+// A direct child by instance name, or null.
+inline rt::DisplayObject* ChildOf(const rt::DisplayObject* parent, const std::string& name) {
+    auto* c = parent ? const_cast<rt::DisplayObject*>(parent)->asContainer() : nullptr;
+    return c ? c->getChildByName(name) : nullptr;
+}
+
+inline rt::Clip* ChildClip(const rt::DisplayObject* parent, const std::string& name) {
+    rt::DisplayObject* child = ChildOf(parent, name);
+    return child ? child->asClip() : nullptr;
+}
+
+// The clip at a path from the root clip, else from the current scene's clip; null when neither has it.
+rt::DisplayObject* FindMovie(const std::string& path);
+// The same, from the root clip, else from the given scene clip.
+rt::DisplayObject* FindMovieFrom(const std::string& path, rt::DisplayObject* sceneClip);
+
+// Sets CheckVisibilityEnterFrame when the task asks for a depth sort.
+void RequestDepthSort(const objTask& task);
+
+}  // namespace tasks

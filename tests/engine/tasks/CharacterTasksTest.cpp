@@ -1,0 +1,137 @@
+// Character, inventory and view tasks: ACTIVATE across scenes, ZOOM tweens and refusals, the family count
+// of inventory additions.
+#include <gtest/gtest.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Flows.h"
+#include "engine/core/Lookups.h"
+#include "engine/core/Values.h"
+#include "engine/presentation/Inventario.h"
+#include "engine/tasks/Task.h"
+#include "engine/world/Characters.h"
+#include "engine/world/Flows.h"
+#include "engine/world/Groups.h"
+#include "engine/world/Item.h"
+#include "engine/world/Scene.h"
+#include "fixtures/FlowFixture.h"
+
+namespace {
+
+using fixtures::AddBoxClip;
+using fixtures::AddClip;
+
+class CharacterTasksTest : public fixtures::FlowTest {};
+
+TEST_F(CharacterTasksTest, ZoomTweenLandsOnItsTargetsAndResetTweenNeedsNoTarget) {
+    Engine& e = engine();
+    rt::Clip* m = room->Movie.get();
+    room->Movie->setVisible(true);
+    AddBoxClip(m, "mcVentana", 200, 100, 200, 100);
+    objTask* zoom = Add(Flow("ZOOM"), "Z", "ZOOM", "TWEEN", "");
+    zoom->MovieName = "mcVentana";
+    zoom->ZoomFrames = 10;
+    zoom->PerformTask();
+    ASSERT_EQ(zoom->State, TASK_STEPPING);
+    EXPECT_TRUE(room->InZoom);
+    for (int i = 0; i < 9; ++i) zoom->ProcessFrame();
+    EXPECT_EQ(zoom->State, TASK_STEPPING);
+    zoom->ProcessFrame();
+    EXPECT_EQ(zoom->State, TASK_FINISHED);
+    EXPECT_DOUBLE_EQ(m->scaleX(), zoom->TargetXScale);
+    EXPECT_DOUBLE_EQ(m->scaleY(), zoom->TargetYScale);
+    EXPECT_DOUBLE_EQ(m->x(), ToNumber(zoom->TargetX));
+    EXPECT_DOUBLE_EQ(m->y(), ToNumber(zoom->TargetY));
+    EXPECT_DOUBLE_EQ(m->scaleX(), 4);  // the 200-pixel window fills 800 pixels
+    EXPECT_DOUBLE_EQ(m->x(), -800);
+    EXPECT_DOUBLE_EQ(room->CurrentX, m->x());
+
+    objTask* reset = Add(Flow("ZOOM_FUERA"), "R", "ZOOM", "RESET_TWEEN", "");
+    reset->ZoomFrames = 4;
+    reset->PerformTask();
+    for (int i = 0; i < 4; ++i) reset->ProcessFrame();
+    EXPECT_EQ(reset->State, TASK_FINISHED);
+    EXPECT_DOUBLE_EQ(m->scaleX(), 1);
+    EXPECT_DOUBLE_EQ(m->x(), room->InitialX);
+    EXPECT_FALSE(room->InZoom);
+    (void)e;
+}
+
+TEST_F(CharacterTasksTest, ZoomRefusesATargetWithoutWidth) {
+    rt::Clip* m = room->Movie.get();
+    AddClip(m, "mcVacio");
+    objTask* zoom = Add(Flow("ZOOM"), "Z", "ZOOM", "DIRECT", "");
+    zoom->MovieName = "mcVacio";
+    zoom->PerformTask();
+    EXPECT_EQ(zoom->State, TASK_FINISHED);
+    EXPECT_TRUE(Logged("no tiene ancho"));
+    EXPECT_DOUBLE_EQ(m->scaleX(), 1);
+}
+
+// A character clip (its mcBlock makes the item a character) in a scene.
+objItem* Character(objScene* scene, const std::string& clipName, const std::string& id) {
+    engine().curScene = scene;
+    rt::Clip* clip = AddBoxClip(scene->Movie.get(), clipName, 10, 10, 20, 40);
+    AddBoxClip(clip, "mcBlock", 0, 0, 20, 40);
+    objItem* item = AddItem(rt::Value(clipName), id, "W", rt::Value(""));
+    BuildItemIndex();
+    PlaceMovieCharacter(clipName, scene);
+    return item;
+}
+
+TEST_F(CharacterTasksTest, ActivateTakesControlAndOtherScenesOfTheOldCharacterGiveItUp) {
+    Engine& e = engine();
+    doc.AddRoom("CUARTO_OTRO");
+    auto* clip = doc.root->getChildByName("mcCuartoOtro");
+    objScene* other = AddScene("CUARTO_OTRO", std::static_pointer_cast<rt::Clip>(clip->self()), "");
+    objItem* ana = Character(room, "mcAna", "ANA");
+    objItem* anaOtra = Character(other, "mcAna", "ANA_OTRO");
+    objItem* beto = Character(room, "mcBeto", "BETO");
+    PlaceMovieCharacter("mcAna", room);
+    e.curScene = room;
+    room->ChangeCharacter("ANA");
+    other->ChangeCharacter("ANA_OTRO");
+    ASSERT_EQ(room->CurCharacterItem, ana);
+    ASSERT_EQ(other->CurCharacterItem, anaOtra);
+    ASSERT_NE(FindMovieCharacter("mcBeto"), nullptr);
+
+    // Activating the character already active changes no other scene.
+    objTask* same = Add(Flow("ACTIVA_ANA"), "A", "CHARACTER", "ACTIVATE", "mcAna");
+    same->PerformTask();
+    EXPECT_EQ(same->State, TASK_RUNNING) << "finished, with the re-block of the bases still to come";
+    EXPECT_EQ(other->CurCharacterItem, anaOtra);
+
+    objTask* t = Add(Flow("ACTIVA_BETO"), "A", "CHARACTER", "ACTIVATE", "mcBeto");
+    t->PerformTask();
+    EXPECT_EQ(e.ActivatedScene, room);
+    EXPECT_EQ(room->CurCharacterItem, beto);
+    EXPECT_EQ(other->CurCharacterItem, nullptr) << "the other scene gave up the old character";
+}
+
+TEST_F(CharacterTasksTest, ActivateOfACharacterInNoSceneIsLogged) {
+    objTask* t = Add(Flow("ACTIVA"), "A", "CHARACTER", "ACTIVATE", "mcNadie");
+    t->PerformTask();
+    EXPECT_TRUE(Logged("Se quiere activar un character que no existe: mcNadie"));
+    EXPECT_EQ(engine().ActivatedScene, nullptr);
+}
+
+TEST_F(CharacterTasksTest, InventoryAddCountsAFamilyMemberOnlyWhenItEnters) {
+    AddClip(room->Movie.get(), "mcLlave", 2, {"Normal", "Inventory"});
+    objItem* llave = AddItem(rt::Value("mcLlave"), "LLAVE", "W", rt::Value(""));
+    AddClip(room->Movie.get(), "mcPiedra");  // no "Inventory" frame: the inventory refuses it
+    objItem* piedra = AddItem(rt::Value("mcPiedra"), "PIEDRA", "W", rt::Value(""));
+    BuildItemIndex();
+    objFamily* family = AddFamily("LLAVES");
+    llave->Family = "LLAVES";
+    piedra->Family = "LLAVES";
+    for (const char* id : {"LLAVE", "LLAVE", "PIEDRA"}) {
+        objTask* t = Add(Flow(std::string("TOMA_") + id), "T", "INVENTORY", "ITEM", "ADD");
+        t->ItemName = id;
+        t->PerformTask();
+        EXPECT_EQ(t->State, TASK_FINISHED);
+    }
+    EXPECT_TRUE(llave->InInventory);
+    EXPECT_FALSE(piedra->InInventory);
+    EXPECT_EQ(family->nCollected, 1);
+}
+
+}  // namespace
