@@ -75,8 +75,17 @@ void SetAdBackground(bool visible) {
 
 }  // namespace
 
+AdGlue& adGlue() {
+    static AdGlue glue;
+    return glue;
+}
+
 void RequestMidRollAd() {
     WriteLog("Ads: se pide un anuncio mid-roll");
+    if (adGlue().requestMidRollAd) {
+        adGlue().requestMidRollAd();
+        return;
+    }
     auto service = rt::services().ads;
     if (!service) {
         FinishRequestTask(false);
@@ -88,6 +97,10 @@ void RequestMidRollAd() {
 
 void ShowAd() {
     StopAllSounds();
+    if (adGlue().playAd) {
+        adGlue().playAd();
+        return;
+    }
     std::shared_ptr<rt::AdsManager> manager = std::move(Manager());
     if (!manager) {
         WriteLog("Ads: no hay anuncio que mostrar");

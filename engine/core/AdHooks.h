@@ -3,6 +3,17 @@
 // resuming the game when it ends. The service is the runtime's (rt::services().ads); the desktop build
 // has only the null service, which loads no remote code and answers every request with "no ad".
 
+#include <functional>
+
+// The shell's advertising glue, when it installs one: RequestMidRollAd and ShowAd hand over to it. Without
+// it they talk to the runtime's ad service themselves (the same protocol: "ADS_RETURNED" and the finish of
+// RequestAdTask on an answer; ResumeGameAfterAd when the ad ends).
+struct AdGlue {
+    std::function<void()> requestMidRollAd;
+    std::function<void()> playAd;
+};
+AdGlue& adGlue();
+
 // Asks for a mid-roll ad. A loaded ad adds the action "ADS_RETURNED" and finishes RequestAdTask; no ad
 // or a failure finishes and empties RequestAdTask.
 void RequestMidRollAd();

@@ -38,16 +38,6 @@ double MinutesSinceLastAd() {
 
 }  // namespace
 
-bool OpenSharePage(const std::string& gamePage) {
-    const std::string host = document().SharePageAddress;
-    if (!IsHttpsAddress(host)) {
-        WriteLog("WARNING: la direccion de la pagina para compartir no es https: " + host);
-        return false;
-    }
-    Web::getURL(host + "/sharer.php?s=100&p[url]=" + EncodeUrlChars(gamePage), "win");
-    return true;
-}
-
 std::string VideoChannelLink(const std::string& user) {
     const std::string prefix = document().VideoChannelAddress;
     if (!IsHttpsAddress(prefix)) return "";

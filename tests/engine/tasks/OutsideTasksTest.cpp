@@ -1,5 +1,5 @@
-// Outside services: ads off as shipped, the channel link and the share page as https addresses with the
-// value percent-encoded, and the encoding itself.
+// Outside services: ads off as shipped, the channel link as an https address with the value
+// percent-encoded, the share pop-up's wait, and the encoding itself.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -75,13 +75,6 @@ TEST_F(OutsideTasksTest, TheChannelLinkIsTheHttpsPrefixWithTheValueEncoded) {
     t->PerformTask();
     EXPECT_EQ(opened.size(), 1u) << "a prefix that is not https opens nothing";
     EXPECT_EQ(t->State, TASK_FINISHED);
-}
-
-TEST_F(OutsideTasksTest, TheSharePageEncodesTheGamePage) {
-    document().SharePageAddress = "https://social.example.org";
-    EXPECT_TRUE(OpenSharePage("https://juego.example.org/es?a=1"));
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0], "https://social.example.org/sharer.php?s=100&p[url]=https%3A%2F%2Fjuego.example.org%2Fes%3Fa%3D1");
 }
 
 TEST_F(OutsideTasksTest, FacebookShareWaitsForThePopUp) {
