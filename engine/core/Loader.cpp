@@ -60,20 +60,6 @@ std::string WalkLabel(const objMovieCharacter& record, const std::string& label)
     return record.WalkAlias.empty() ? label : label + "@" + record.WalkAlias;
 }
 
-// Probes of a character clip's walk labels (the clip returns to its frame).
-void CheckWalkFront(objMovieCharacter& record, rt::Clip& clip) {
-    const int frame = clip.currentFrame();
-    clip.gotoAndStop(WalkLabel(record, "Walk_Lateral"));
-    const int lateral = clip.currentFrame();
-    clip.gotoAndStop(WalkLabel(record, "Walk_Front"));
-    if (clip.currentFrame() == lateral) record.LateralOnly = true;
-    clip.gotoAndStop(frame);
-}
-
-void CheckWalkLateralD(objMovieCharacter& record, rt::Clip& clip) {
-    record.SingleLateral = !clip.hasLabel(WalkLabel(record, "Walk_Lateral_D"));
-}
-
 void SetupPopUp(rt::DisplayObject* popUp) {
     if (!popUp) return;
     if (rt::DisplayObject* field = Child(popUp, "txtPopUp"); field && field->asTextField()) {
@@ -156,6 +142,19 @@ void SetupMenus() {
 }  // namespace
 
 int BatchCount(int count, int size) { return size > 0 ? (count + size - 1) / size : 0; }
+
+void CheckWalkFront(objMovieCharacter& record, rt::Clip& clip) {
+    const int frame = clip.currentFrame();
+    clip.gotoAndStop(WalkLabel(record, "Walk_Lateral"));
+    const int lateral = clip.currentFrame();
+    clip.gotoAndStop(WalkLabel(record, "Walk_Front"));
+    if (clip.currentFrame() == lateral) record.LateralOnly = true;
+    clip.gotoAndStop(frame);
+}
+
+void CheckWalkLateralD(objMovieCharacter& record, rt::Clip& clip) {
+    record.SingleLateral = !clip.hasLabel(WalkLabel(record, "Walk_Lateral_D"));
+}
 
 // ---- Content registrations ----
 

@@ -6,6 +6,10 @@
 #include <vector>
 
 class objScene;
+class objMovieCharacter;
+namespace rt {
+class Clip;
+}
 
 // Performs the step LoadStep (or one batch of it) and advances it. -2 when step 12 found a flow that must
 // not be used (the engine has been stopped); 0 otherwise.
@@ -32,6 +36,11 @@ void PrepareFlows();
 void LinkFriends();
 int ValidateFlows();  // -2 on the first flow that must not be used
 void SetupInterface();
+
+// Probes of a character clip's walk labels (with the record's walk alias); the clip returns to its frame.
+// No separate "Walk_Front" sets LateralOnly; a "Walk_Lateral_D" label clears SingleLateral.
+void CheckWalkFront(objMovieCharacter& record, rt::Clip& clip);
+void CheckWalkLateralD(objMovieCharacter& record, rt::Clip& clip);
 
 // Number of batches of `size` needed for `count` objects (count / size rounded up).
 int BatchCount(int count, int size);

@@ -34,83 +34,78 @@ using Performer = void (objTask::*)();
 // family lands, its line gets the member (one line per type).
 const std::unordered_map<std::string, Performer>& Performers() {
     static const std::unordered_map<std::string, Performer> table = {
-        {"WALK", nullptr},                 // PerformWalk
-        {"TALK", nullptr},                 // PerformTalk
-        {"SCREEN", nullptr},               // PerformScreen
-        {"PANEL", nullptr},                // PerformPanel
-        {"MOVE", nullptr},                 // PerformMove
-        {"INVENTORY", nullptr},            // PerformInventory
+        {"WALK", &objTask::PerformWalk},
+        {"TALK", nullptr},                  // PerformTalk
+        {"SCREEN", nullptr},                // PerformScreen
+        {"PANEL", nullptr},                 // PerformPanel
+        {"MOVE", &objTask::PerformMove},
+        {"INVENTORY", &objTask::PerformInventory},
         {"ACTION", &objTask::PerformAction},
-        {"MOVIE", nullptr},                // PerformMovie
-        {"ITEM", nullptr},                 // PerformMovieItem
+        {"MOVIE", &objTask::PerformMovie},
+        {"ITEM", &objTask::PerformMovieItem},
         {"FLOW_MESSAGE", &objTask::PerformFlowMessage},
         {"DUMMY", &objTask::PerformDummy},
-        {"SCENE", nullptr},                // PerformScene
-        {"MENUSCENE", nullptr},            // PerformMenuScene
-        {"MENUINV", nullptr},              // PerformMenuInv
-        {"SOUND", nullptr},                // PerformSound
+        {"SCENE", &objTask::PerformScene},
+        {"MENUSCENE", nullptr},             // PerformMenuScene
+        {"MENUINV", nullptr},               // PerformMenuInv
+        {"SOUND", &objTask::PerformSound},
         {"DELAY", &objTask::PerformDelay},
         {"DECIDE", &objTask::PerformDecide},
         {"EXPRESION", &objTask::PerformExpresion},
         {"ENABLE", &objTask::PerformEnable},
-        {"ORIENT", nullptr},               // PerformOrient
+        {"ORIENT", &objTask::PerformOrient},
         {"FINISH_GAME", &objTask::PerformFinishGame},
         {"GOTO_FLOW", &objTask::PerformGotoFlow},
-        {"EVENT", nullptr},                // PerformEvent (receives TickOnly; see below)
-        {"START_DRAG", nullptr},           // PerformStartDrag
-        {"WATCH", nullptr},                // PerformWatch
-        {"SORT_RULE", nullptr},            // PerformSortRule
+        {"EVENT", nullptr},                // PerformEvent (receives TickOnly; called by name below)
+        {"START_DRAG", &objTask::PerformStartDrag},
+        {"WATCH", &objTask::PerformWatch},
+        {"SORT_RULE", &objTask::PerformSortRule},
         {"FUNCTION", &objTask::PerformFunction},
-        {"CHECKTASK_ENABLE", nullptr},     // EnableEventTask on itself
-        {"ALIGN", nullptr},                // PerformAlign
-        {"XFILESTEXT", nullptr},           // PerformXFilesText
+        {"CHECKTASK_ENABLE", &objTask::EnableEventTask},
+        {"ALIGN", &objTask::PerformAlign},
+        {"XFILESTEXT", nullptr},            // PerformXFilesText
         {"FREEZE", &objTask::PerformFreeze},
         {"ITEM_RESTRICTION", &objTask::PerformItemRestriction},
-        {"ZOOM", nullptr},                 // PerformZoom
-        {"CHARACTER", nullptr},            // PerformCharacter
-        {"DISABLE_EVENTS", nullptr},       // PerformDisableEvents
-        {"DISABLE_ITEM_EVENTS", nullptr},  // PerformDisableEvents
-        {"ENABLE_ITEM_EVENTS", nullptr},   // PerformEnableEvents
-        {"CHARACTER_POSITION", nullptr},   // PerformCharacterPosition
+        {"ZOOM", &objTask::PerformZoom},
+        {"CHARACTER", &objTask::PerformCharacter},
+        {"DISABLE_EVENTS", &objTask::PerformDisableEvents},
+        {"DISABLE_ITEM_EVENTS", &objTask::PerformDisableEvents},
+        {"ENABLE_ITEM_EVENTS", &objTask::PerformEnableEvents},
+        {"CHARACTER_POSITION", &objTask::PerformCharacterPosition},
         {"PROXIMITY", &objTask::PerformProximity},
         {"VISIBILITY", &objTask::PerformVisibility},
         {"VARIABLE", &objTask::PerformVariable},
-        {"POOL", nullptr},                 // PerformPool
+        {"POOL", &objTask::PerformPool},
         {"SCORE_TIMER", &objTask::PerformScoreTimer},
         {"TEST_MODE", &objTask::PerformTestMode},
         {"FREE_FLOW", &objTask::PerformFreeFlow},
         {"FINISH_MAIN_FLOW", &objTask::PerformFinishMainFlow},
         {"DATA", &objTask::PerformData},
         {"MASK", &objTask::PerformMask},
-        {"SHOW_AD", nullptr},              // PerformShowAd
-        {"REQUEST_AD", nullptr},           // PerformRequestAd
-        {"FACEBOOK_SHARE", nullptr},       // PerformFacebookShare
-        {"MAP", nullptr},                  // PerformMap
+        {"SHOW_AD", &objTask::PerformShowAd},
+        {"REQUEST_AD", &objTask::PerformRequestAd},
+        {"FACEBOOK_SHARE", &objTask::PerformFacebookShare},
+        {"MAP", &objTask::PerformMap},
         {"LUNCHER", &objTask::PerformLuncher},
-        {"DISFRAZ", nullptr},              // PerformDisfraz
+        {"DISFRAZ", &objTask::PerformDisfraz},
         {"WAIT_FOR_ACTION", &objTask::PerformWaitForAction},
-        {"LINK_YOUTUBE", nullptr},         // PerformLinkYoutube
+        {"LINK_YOUTUBE", &objTask::PerformLinkYoutube},
     };
     return table;
 }
 
 // Entries into the families that event and sound tasks belong to (null until they land).
-void (objTask::*const kPerformEvent)(bool) = nullptr;       // &objTask::PerformEvent
-const Performer kEnableEventTask = nullptr;                 // &objTask::EnableEventTask
-const Performer kDisableEventTask = nullptr;                // &objTask::DisableEventTask
-const Performer kCheckSoundStall = nullptr;                 // &objTask::CheckSoundStall
-bool (objTask::*const kIsAllowedFlow)() = nullptr;          // &objTask::IsAllowedFlow
+const Performer kEnableEventTask = &objTask::EnableEventTask;
+const Performer kDisableEventTask = &objTask::DisableEventTask;
+const Performer kCheckSoundStall = &objTask::CheckSoundStall;
 // Per-frame steps by type (and subtype where the step depends on it).
-const Performer kStepScreen = nullptr;                      // &objTask::StepScreen
-const Performer kStepMove = nullptr;                        // &objTask::StepMove
-const Performer kStepXFilesText = nullptr;                  // &objTask::StepXFilesText
-const Performer kStepAlpha = nullptr;                       // &objTask::StepAlpha
-const Performer kStepGotoAndPlay = nullptr;                 // &objTask::StepGotoAndPlay
-const Performer kStepResize = nullptr;                      // &objTask::StepResize
-const Performer kStepZoom = nullptr;                        // &objTask::StepZoom
-// Look-ups of the animation family that FinishTask uses.
-bool (objTask::*const kFindCurrentItem)(bool) = nullptr;    // &objTask::FindCurrentItem
-bool (objTask::*const kFindCurrentMovie)(bool) = nullptr;   // &objTask::FindCurrentMovie
+const Performer kStepScreen = nullptr;  // &objTask::StepScreen
+const Performer kStepMove = &objTask::StepMove;
+const Performer kStepXFilesText = nullptr;  // &objTask::StepXFilesText
+const Performer kStepAlpha = &objTask::StepAlpha;
+const Performer kStepGotoAndPlay = &objTask::StepGotoAndPlay;
+const Performer kStepResize = &objTask::StepResize;
+const Performer kStepZoom = &objTask::StepZoom;
 
 void Call(objTask& task, Performer p) {
     if (p) (task.*p)();
@@ -202,15 +197,14 @@ bool IsKnownTaskType(const std::string& type) { return Performers().count(type) 
 bool IsSupportedTaskType(const std::string& type) {
     auto it = Performers().find(type);
     if (it == Performers().end()) return false;
-    if (type == "EVENT") return kPerformEvent != nullptr;
-    if (type == "CHECKTASK_ENABLE") return kEnableEventTask != nullptr;
+    if (type == "EVENT") return true;
     return it->second != nullptr;
 }
 
 void EnableEventTaskOf(objTask& task) { Call(task, kEnableEventTask); }
 void DisableEventTaskOf(objTask& task) { Call(task, kDisableEventTask); }
 void CheckSoundStallOf(objTask& task) { Call(task, kCheckSoundStall); }
-bool IsAllowedFlowOf(objTask& task) { return kIsAllowedFlow && (task.*kIsAllowedFlow)(); }
+bool IsAllowedFlowOf(objTask& task) { return task.IsAllowedFlow(); }
 
 // ---- Starting ----
 
@@ -257,10 +251,10 @@ void objTask::PerformTask(bool TickOnly) {
         // every run so that replays do not keep adding to the wait.
         if (MutedWaitFrames > 0) WaitFramesAtEnd = WaitFramesAtEndDesign + MutedWaitFrames;
         FinishTask();
-    } else if (Type == "EVENT" && kPerformEvent) {
-        (this->*kPerformEvent)(TickOnly);
-    } else if (Type == "CHECKTASK_ENABLE" && kEnableEventTask) {
-        (this->*kEnableEventTask)();
+    } else if (Type == "EVENT") {
+        PerformEvent(TickOnly);
+    } else if (Type == "CHECKTASK_ENABLE") {
+        EnableEventTask();
     } else if (IsSupportedTaskType(Type)) {
         Call(*this, it->second);
     } else {
@@ -335,7 +329,7 @@ void objTask::FinishTask(bool Interrupted) {
             }
             if (WaitMode == "FINISH_AT_ONCE" && (State == TASK_FINISHED || flowEnded)) {
                 // A finished play-through only stops its clip at the segment end.
-                if (kFindCurrentItem && !(this->*kFindCurrentItem)(false)) return;
+                if (!FindCurrentItem(false)) return;
                 StopAndMarkIdle(mcTarget.get());
                 return;
             }
@@ -355,7 +349,7 @@ void objTask::FinishTask(bool Interrupted) {
     }
     if (Type == "MOVIE" && sub == "GOTOANDPLAY" && WaitMode == "FINISH_AT_ONCE" &&
         (State == TASK_FINISHED || flowEnded)) {
-        if (kFindCurrentMovie && !(this->*kFindCurrentMovie)(false)) return;
+        if (!FindCurrentMovie(false)) return;
         StopAndMarkIdle(CurrentMovie.get());
         return;
     }
@@ -453,8 +447,9 @@ void objTask::FinishTask(bool Interrupted) {
         e.SceneChangeTask = nullptr;
     }
     if (Type == "SCREEN") {
-        if (e.ScreenTask && e.ScreenTask != this) {
-            // A newer screen replaced this one: only this task's own clip goes away.
+        if (e.ScreenTask && e.ScreenTask != this && sub != "END") {
+            // A newer screen replaced this one: only this task's own clip goes away. (An "END" task closes
+            // the screen of the recorded ScreenTask.)
             if (rt::DisplayObject* own = RootChild(MovieName); own && own != e.curMovieScreen.get()) {
                 own->setVisible(false);
             }

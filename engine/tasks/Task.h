@@ -380,4 +380,25 @@ public:
     void PerformRequestAd();
     void PerformFacebookShare();
     void PerformLinkYoutube();
+    // Operations of the animation, scene, event, sound and character families (their files).
+    void PerformItemProperty();
+    void PerformChangeOwner();
+    void PerformInventoryRestore();
+    void ChangeScene();
+    void StopTasksOnEvent();
+    bool OrientationMatches();
+    bool ActionsMatch();
+    void SetBlockingFlows(const std::string& text);
+    void SetAllowedFlows(const std::string& text);
+    bool IsBlockedByFlow();
+    void ResetTimer();
+    void StartTimer();
+    void StopTimer();
+    void PauseTimer();
+    void ResumeTimer();
+    void TickTimer();
+    std::string TimerText() const;
+    void OnSoundComplete();
+    void PauseSound();
+    void ResumeSound();
 };
