@@ -280,6 +280,12 @@ void Graphics::drawEllipse(double x, double y, double w, double h) {
     p.x = x, p.y = y, p.width = w, p.height = h;
     add(std::move(p));
 }
+void Graphics::drawPath(const std::string& path) {
+    ShapePrimitive p;
+    p.type = ShapePrimitive::Type::Path;
+    p.path = path;
+    add(std::move(p));
+}
 
 // ---------------------------------------------------------------------------------------------------------
 // DisplayObject

@@ -51,6 +51,8 @@ public:
     void lineStyle(double width, uint32_t rgb, double alpha = 1.0);
     void drawRect(double x, double y, double w, double h);
     void drawEllipse(double x, double y, double w, double h);
+    // An outline in the art's path syntax ("M x y L x y Q cx cy x y C ... Z"; see docs/art.md).
+    void drawPath(const std::string& path);
     const ShapeDef& shape() const { return shape_; }
     bool isEmpty() const { return shape_.primitives.empty(); }
 

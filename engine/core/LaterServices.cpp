@@ -2,10 +2,7 @@
 
 #include "engine/core/Engine.h"
 
-// Presentation (text pop-ups, dialogue manager).
-void RefreshCaption(bool, bool) {}
-void SetDialogWindowVisible(bool) {}
-void SetupOptionButton(rt::DisplayObject*, int, int, int) {}
+// Presentation (voices).
 void VoiceProcessFrame(objVoice*) {}
 
 // Pause, Back key and saving.

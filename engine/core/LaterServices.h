@@ -13,12 +13,10 @@ class DisplayObject;
 class objVoice;
 
 // ---- Presentation: pop-ups, captions, dialogue manager ----
-// Re-evaluates the caption under the pointer.
-void RefreshCaption(bool skip = false, bool evenWhileDragging = false);
-// The dialogue manager's DialogWindowVisible flag.
-void SetDialogWindowVisible(bool visible);
-// Prepares a dialogue option clip as a button with its out and over frames.
-void SetupOptionButton(rt::DisplayObject* option, int outFrame, int overFrame, int index = 0);
+// RefreshCaption, SetDialogWindowVisible and SetupOptionButton are built: engine/presentation/PopUps.h
+// and DialogWindow.h.
+#include "engine/presentation/DialogWindow.h"
+#include "engine/presentation/PopUps.h"
 // One frame of an item's voice: lip-sync track and gesture clips follow the playing sound.
 void VoiceProcessFrame(objVoice* voice);
 

@@ -1,14 +1,14 @@
 #pragma once
-// The dialogue manager's services that the engine core calls. The manager (objBlockAdmin) is built with
-// the dialogue issue; until then each of these does nothing.
+// The dialogue manager's services that the engine core calls (engine/presentation/Dialogs.h holds the
+// manager itself).
 //
-// Made on the first main-loop frame on DialogWindow (BlockAdmin), with the root's
-// DialogAdjustPanelPosition and SetDialogOptionFrames. Not built yet: does nothing.
+// Makes the manager (BlockAdmin) on the dialogue window, with the root's DialogAdjustPanelPosition and the
+// option frames; called on the first main-loop frame.
 void CreateDialogManager();
-// Cancels the running dialogue through the manager. Not built yet: does nothing.
+// Cancels the running dialogue through the manager.
 void CancelDialogOfManager();
-// Advances the manager's text timers while a dialogue task runs. Not built yet: does nothing.
+// Advances the manager's frame counter of the current phase while a dialogue task runs.
 void DialogTimerTick();
 // A press on the root ends a spoken line ("B" block) early when both the block and the TALK task allow
-// it (or fast testing is on) and the line's pop-up is shown. Not built yet: does nothing.
+// it (or fast testing is on) and the line's pop-up is shown.
 void SkipSpokenLineOnPress();

@@ -1,8 +1,5 @@
 #include "engine/presentation/FrameHooks.h"
 
-// Not built yet: the presentation's per-frame work lands here and does nothing.
-void ProcessInventoryMouse() {}
-void ProcessDialogs() {}
-void CheckPanelDelay() {}
+// ProcessInventoryMouse, ProcessDialogs and UpdateCharacterHeads live in DialogWindow.cpp, CheckPanelDelay
+// in TaskTexts.cpp. The hint manager is built with the hints: until then its step does nothing.
 void ProcessHints() {}
-void UpdateCharacterHeads() {}

@@ -1,0 +1,198 @@
+// Reading time and timed panel texts: the formula, the frames a text stays, replacement by a later
+// PANEL, the two pop-ups of main and free flows, and the text of an option's spare phrase.
+#include <gtest/gtest.h>
+
+#include "PresentationFixture.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Flows.h"
+#include "engine/core/Variables.h"
+#include "engine/presentation/Dialogs.h"
+#include "engine/presentation/TaskTexts.h"
+#include "engine/tasks/Task.h"
+#include "engine/world/Flows.h"
+
+namespace {
+
+using presentation_test::PresentationTest;
+
+struct DelayCase {
+    std::string text;
+    int speed;
+    int frames;
+};
+
+TEST(GetTextDelayTest, FiftyFramesPlusLengthTimesTheSpeedFactor) {
+    ResetEngine();
+    const DelayCase cases[] = {
+        {"abcde", 0, 55}, {"abcde", 1, 57}, {"abcde", 2, 61},
+        {"", 0, 50}, {"", 2, 50},
+        {"abcdefghijklmnopqrst", 0, 68}, {"abcdefghijklmnopqrst", 1, 78}, {"abcdefghijklmnopqrst", 2, 94},
+        {"abcdefghijklmno", 0, 64},  // 13.5 rounds up
+        {"abcd", 1, 56},             // 5.6 rounds up
+        {"ñandú", 1, 57},            // counted in characters, not bytes
+    };
+    for (const DelayCase& c : cases) {
+        engine().TextSpeed = c.speed;
+        EXPECT_EQ(GetTextDelay(c.text), c.frames) << "'" << c.text << "' at speed " << c.speed;
+    }
+}
+
+TEST(GetTextDelayTest, ExpandsVariablesFirst) {
+    ResetEngine();
+    SetDynamicVar("NOMBRE", "abcde");
+    EXPECT_EQ(GetTextDelay("<NOMBRE>"), 57);
+}
+
+class PanelTest : public PresentationTest {
+protected:
+    objTask* Panel(objFriend* flow, const std::string& id, const std::string& text, const rt::Value& subtype = 0,
+                   const std::string& after = "START") {
+        objTask* t = Add(flow, id, "PANEL", subtype, text, after);
+        return t;
+    }
+};
+
+TEST_F(PanelTest, VisibleDuringItsReadingTimeThenFinished) {
+    objFriend* flow = Flow("HABLA");
+    objTask* panel = Panel(flow, "P1", "abcd", 30);  // own reading time of 30 frames
+    Prepare(flow);
+    Frame(1, [&] { InitTasks(flow); });  // shown in frame f = 1
+    for (int f = 1; f <= 30; ++f) {
+        EXPECT_TRUE(PopUpVisible()) << "frame " << f;
+        EXPECT_EQ(engine().PanelTask, panel);
+        Frame();
+    }
+    // frame 31 = f + D: hidden and finished
+    EXPECT_FALSE(PopUpVisible());
+    EXPECT_EQ(panel->State, TASK_FINISHED);
+    EXPECT_EQ(engine().PanelTask, nullptr);
+    EXPECT_EQ(PopUpText(), "abcd");
+    EXPECT_TRUE(engine().LastPopUpSource.empty());
+}
+
+TEST_F(PanelTest, ComputedTimeAndEmptyText) {
+    objFriend* flow = Flow("HABLA");
+    Panel(flow, "P1", "abcd");
+    Prepare(flow);
+    InitTasks(flow);
+    EXPECT_EQ(engine().curDelay, 56);
+
+    objFriend* quiet = Flow("CALLA");
+    objTask* empty = Panel(quiet, "P1", "");
+    Prepare(quiet);
+    FinishAllFlows();
+    Frame(1, [&] { InitTasks(quiet); });
+    EXPECT_EQ(engine().curDelay, 0);
+    EXPECT_EQ(empty->State, TASK_FINISHED);  // in the frame it was performed
+}
+
+TEST_F(PanelTest, NoWaitFinishesAtOnceAndTheTextStays) {
+    objFriend* flow = Flow("HABLA");
+    objTask* panel = Panel(flow, "P1", "abcd", "NO_WAIT");
+    Prepare(flow);
+    Frame(1, [&] { InitTasks(flow); });
+    EXPECT_EQ(panel->State, TASK_FINISHED);
+    EXPECT_TRUE(PopUpVisible());
+    EXPECT_EQ(engine().curDelay, 56);  // a subtype that is not a number reads the text's own time
+}
+
+TEST_F(PanelTest, ASecondPanelOfTheMainFlowReplacesTheFirst) {
+    objFriend* flow = Flow("HABLA");
+    objTask* first = Panel(flow, "P1", "primero", "NO_WAIT");
+    objTask* second = Panel(flow, "P2", "segundo", 0, "P1");
+    Prepare(flow);
+    Frame(1, [&] { InitTasks(flow); });
+    EXPECT_EQ(PopUpText(), "primero");
+    Frame();
+    EXPECT_EQ(PopUpText(), "segundo");
+    EXPECT_EQ(engine().PanelTask, second);
+    EXPECT_EQ(first->State, TASK_FINISHED);
+}
+
+TEST_F(PanelTest, ARelaunchedFlowsPanelIsNotFinishedBeforeItRuns) {
+    // P1 stays recorded in PanelTask after the flow ends; when the flow runs again, P0's text must not
+    // finish P1 (reset to ready, waiting for its parent), or the flow would skip it.
+    objFriend* flow = Flow("HABLA");
+    Panel(flow, "P0", "cero", "NO_WAIT");
+    Add(flow, "D", "DUMMY", "", "", "P0");
+    objTask* p1 = Panel(flow, "P1", "uno", 5, "D");
+    Prepare(flow);
+    Frame(1, [&] { InitTasks(flow); });
+    Frame(3);
+    EXPECT_EQ(PopUpText(), "uno");
+    FinishFlow(flow);
+    EXPECT_EQ(engine().PanelTask, p1);
+    Frame(1, [&] { InitTasks(flow); });
+    EXPECT_EQ(PopUpText(), "cero");
+    EXPECT_NE(p1->State, TASK_FINISHED);
+    Frame(3);
+    EXPECT_EQ(PopUpText(), "uno");
+    EXPECT_EQ(engine().PanelTask, p1);
+}
+
+TEST_F(PanelTest, FreeFlowTextsUseTheSecondPopUpBesideTheMainOne) {
+    objFriend* main = Flow("HABLA");
+    Panel(main, "P1", "principal", 20);
+    objFriend* side = Flow("LIBRE");
+    objTask* sidePanel = Panel(side, "P1", "libre", 10);
+    Prepare(main);
+    Prepare(side);
+    Frame(1, [&] {
+        InitTasks(main);
+        InitTasks(side, rt::Value(), nullptr, true);
+    });
+    EXPECT_TRUE(PopUpVisible("mcPopUp"));
+    EXPECT_TRUE(PopUpVisible("mcPopUp2"));
+    EXPECT_EQ(PopUpText("mcPopUp2"), "libre");
+    EXPECT_EQ(engine().PanelTaskFreeFlow, sidePanel);
+    // While the main text is still counting, the expired free-flow text waits for the first frame in
+    // which the main one is not counting.
+    Frame(10);
+    EXPECT_TRUE(PopUpVisible("mcPopUp2"));
+    Frame(9);
+    EXPECT_TRUE(PopUpVisible("mcPopUp"));
+    EXPECT_TRUE(PopUpVisible("mcPopUp2"));
+    Frame();  // frame 21: the main text ends, and the free-flow text with it
+    EXPECT_FALSE(PopUpVisible("mcPopUp"));
+    EXPECT_FALSE(PopUpVisible("mcPopUp2"));
+    EXPECT_EQ(sidePanel->State, TASK_FINISHED);
+}
+
+TEST_F(PanelTest, AMissingPhrasePoolIsLoggedAndTheTaskSaysItsOwnText) {
+    objFriend* flow = Flow("HABLA");
+    objTask* panel = Panel(flow, "P1", "propio");
+    panel->CommentSource = "NO_EXISTE";
+    Prepare(flow);
+    Frame(1, [&] { InitTasks(flow); });
+    EXPECT_TRUE(Logged("no existe el pool de frases: NO_EXISTE"));
+    EXPECT_EQ(PopUpText(), "propio");
+}
+
+TEST_F(PanelTest, NoSpeakerFallsBackToTheSceneClip) {
+    objFriend* flow = Flow("HABLA");
+    objTask* panel = Panel(flow, "P1", "hola");
+    panel->ItemName = "NADIE";
+    Prepare(flow);
+    Frame(1, [&] { InitTasks(flow); });
+    EXPECT_TRUE(Logged("NO HAY SPEAKER, SE USARA LA MISMA ESCENA COMO SPEAKER!!!!!"));
+    EXPECT_TRUE(PopUpVisible());
+}
+
+TEST_F(PanelTest, ASparePhraseExpiresAfterItsReadingTime) {
+    // An option's phrase is a PANEL text without a task; it must not hold the pop-up for good.
+    auto block = std::make_shared<objBlock>("OPC", "CURRENT_CHAR", "", "O");
+    objOption* option = block->AddOption("Pregunta", "");
+    option->Phrases = {"abcde"};
+    option->nPhrases = 1;
+    AddBlock(block);
+    Frame(1, [&] { option->SayNextPhrase(); });
+    EXPECT_EQ(PopUpText(), "abcde");
+    EXPECT_EQ(engine().LastPopUpSource, "PANEL");
+    Frame(56);
+    EXPECT_TRUE(PopUpVisible());
+    Frame();
+    EXPECT_FALSE(PopUpVisible());
+    EXPECT_TRUE(engine().LastPopUpSource.empty());
+}
+
+}  // namespace
