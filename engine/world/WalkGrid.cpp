@@ -296,7 +296,11 @@ bool ScanTerrainStep(objScene* scene) {
 std::string objItem::ZipBaseCache() const { return FormatBaseCache(BaseCacheRows, BaseCacheCols); }
 
 void objItem::UnzipBaseCache(const std::string& text) {
-    ParseBaseCache(text, BaseCacheRows, BaseCacheCols, Scene && Scene->nCols > 0 ? Scene->nCols : 0);
+    // The row length of the scene's grid, also before the grid is made (the loader reads caches first).
+    int cols = Scene ? Scene->nCols : 0;
+    if (cols <= 0 && Scene && Scene->WalkRange && Scene->CellWidth > 0)
+        cols = RoundHalfUp((Scene->WalkRange->right() - Scene->WalkRange->left() + 1) / Scene->CellWidth);
+    ParseBaseCache(text, BaseCacheRows, BaseCacheCols, std::max(cols, 0));
 }
 
 void PointToCell(double x, double y, GridCell& out) {

@@ -226,3 +226,73 @@ TEST_F(SceneGridTest, TheDataDrivenGridPhaseDecodesEveryScene) {
 }
 
 }  // namespace
+
+// ---- Design-time tools ----
+
+#include "engine/core/Lookups.h"
+#include "engine/world/WalkGridTools.h"
+#include "platform/Http.h"
+#include "platform/Services.h"
+
+namespace {
+
+TEST(UploadText, EscapesAsTheServerExpects) {
+    EXPECT_EQ(EscapeUploadText("AddTerrainMap('CUARTO_UNO',[2,-1]);"),
+              "AddTerrainMap%28%27CUARTO_UNO%27%2C%5B2%2C-1%5D%29%3B");
+    EXPECT_EQ(EscapeUploadText("a@*_+-./z \r\n"), "a@*_+-./z%20%0D%0A");
+    EXPECT_EQ(EscapeUploadText("ñ€"), "%F1%u20AC");
+    EXPECT_TRUE(IsSafeUploadName("CUARTO_UNIVERSIDAD"));
+    for (const char* unsafe : {"", "cuarto", "A'B", "A);B", "A B", "Ñ"}) EXPECT_FALSE(IsSafeUploadName(unsafe)) << unsafe;
+}
+
+class UploadTest : public SceneGridTest {};
+
+TEST_F(UploadTest, ScenesAndItemsWithUnsafeNamesAreNotSent) {
+    Engine& e = engine();
+    objScene* bad = AddScene("cuarto raro", fixtures::MakeClip("mcRaro"), "");
+    ASSERT_TRUE(bad);
+    e.curScene = room;
+    e.nScenes = e.Scenes.Count();
+    objItem* a = Prop("mcA", "A", 200, 400, 60, 40);
+    BlockItemBase(room, a, true);
+    a->ID = "A'B";  // would break the generated line
+    e.TerrainUploadState = 1;
+    UploadTerrainMap(bad->Index);
+    EXPECT_TRUE(Logged("No se sube el terreno de la escena cuarto raro"));
+    e.BaseUploadState = 1;
+    UploadItemBaseCache(room->Index);
+    EXPECT_TRUE(Logged("No se sube el cache de la base del item A'B"));
+    EXPECT_TRUE(Logged("Terminoooooo de grabar los terrenos de cache!!!!"));
+    EXPECT_EQ(e.BaseUploadState, 2);
+}
+
+TEST_F(UploadTest, OnlyALoopbackServerIsAsked) {
+    Engine& e = engine();
+    rt::services().http = std::make_shared<rt::HttpClient>();
+    doc.root->props().set("WalkGridServer", "http://example.com/");
+    e.nScenes = e.Scenes.Count();
+    e.TerrainUploadState = 1;
+    UploadTerrainMap(room->Index);
+    EXPECT_TRUE(Logged("A SecurityError has occurred."));
+    EXPECT_EQ(e.TerrainUploadState, 2);  // the failure handler ends the toggle lists
+    EXPECT_EQ(e.BaseUploadState, 1);
+}
+
+TEST_F(UploadTest, TheMapButtonDrawsTheGridAndTakesItAway) {
+    rt::Event click;
+    OnShowMapClick(click);
+    rt::DisplayObject* range = room->Movie->getChildByName("mcWalkRange");
+    EXPECT_TRUE(engine().MapShown);
+    EXPECT_DOUBLE_EQ(range->alpha(), 0.7);
+    auto overlay = room->Movie->props().get("WalkGridOverlay").asDisplay();
+    ASSERT_TRUE(overlay);
+    EXPECT_FALSE(overlay->graphicsIfAny()->isEmpty());
+    EXPECT_EQ(room->Movie->getChildIndex(overlay.get()), room->Movie->numChildren() - 1);
+    OnShowMapClick(click);
+    EXPECT_FALSE(engine().MapShown);
+    EXPECT_DOUBLE_EQ(range->alpha(), 0);
+    EXPECT_FALSE(room->Movie->props().has("WalkGridOverlay"));
+    EXPECT_EQ(overlay->parent(), nullptr);
+}
+
+}  // namespace
