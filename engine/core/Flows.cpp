@@ -536,7 +536,9 @@ void ProcessFlows() {
 
     if (!e.curFlowFriend) LaunchDelayedFlow();
 
-    std::vector<objFriend*> flows;
+    // The flows of this pass, fixed before it starts (kept between frames so the pass allocates nothing).
+    static std::vector<objFriend*> flows;
+    flows.clear();
     if (e.curFlowFriend) flows.push_back(e.curFlowFriend);
     for (objFriend* f : e.FreeFlows) flows.push_back(f);
 
