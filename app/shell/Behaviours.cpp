@@ -1,12 +1,27 @@
 #include "app/shell/Behaviours.h"
 
+#include "app/shell/AnimationClips.h"
+#include "app/shell/Keypad.h"
+#include "app/shell/Links.h"
+#include "app/shell/Main.h"
+#include "app/shell/Preloader.h"
+#include "app/shell/Questions.h"
+#include "app/shell/SharePopUp.h"
+#include "app/shell/SpeechBubble.h"
 #include "platform/Library.h"
 
 namespace app {
 
 void RegisterBehaviours() {
-    // Each clip class is one line here: rt::Library::registerBehaviour(linkage, factory). The document
-    // class `Main` will be bound to the root symbol here; until the shell exists the root plays bare.
+    // Each clip class is one line here: rt::Library::registerBehaviour(linkage, factory).
+    rt::Library::registerBehaviour("Main", [] { return std::make_unique<Main>(); });
+    RegisterPreloaderBehaviours();
+    RegisterKeypadBehaviour();
+    RegisterSharePopUpBehaviour();
+    RegisterLinkBehaviour();
+    RegisterQuestionBehaviours();
+    RegisterAnimationClipBehaviours();
+    RegisterSpeechBubble();
 }
 
 }  // namespace app

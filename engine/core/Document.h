@@ -27,6 +27,13 @@ struct Document {
     bool IsLocal = false;        // running in the authoring environment
     bool PreciseBounds = false;  // copied from the root's setting by InitEngine
     std::string Language = "Spanish";
+    // ---- Storage and language settings of the document (the shell's frame 1 assigns them) ----
+    std::string GameFolderName = "zuvoz_tuq";
+    int GameVersion = 6;
+    std::string DefaultLanguage = "Spanish";
+    std::string LanguageFromPage;  // empty: none
+    // The scrambling key of stored files (obfuscation only; nothing secret is stored).
+    std::string ScrambleKey = "#kvx!";
 };
 
 Document& document();

@@ -137,6 +137,7 @@ void WriteLog(const std::string& text, bool withDate, bool skipRepeat, std::sour
         std::string where = caller.file_name();
         line += " ....[" + where.substr(where.find_last_of('/') + 1) + ":" + std::to_string(caller.line()) + "]";
     }
+    if (log.LineSink) log.LineSink(line);
     if (document().TestVersion) {
         std::string stored = line + "\r\n";
         log.LogText += stored;

@@ -25,6 +25,8 @@ struct LogState {
     double MonitorStartMs = 0;
     // Called with every line stored in LogText (the line with its CR LF); the storage layer may keep it.
     std::function<void(const std::string& line)> LogFileHook;
+    // Called with every line written while the log is on, in any build (the host's --log file).
+    std::function<void(const std::string& line)> LineSink;
 };
 LogState& logState();
 void ResetLog();

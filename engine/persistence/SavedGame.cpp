@@ -3,4 +3,3 @@
 // Not built yet: no saved game can be loaded, and nothing is written.
 int LoadGame(const std::string&) { return 2; }
 void AbortLoadAndExit() {}
-void SaveLogFile() {}

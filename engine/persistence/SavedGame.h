@@ -8,5 +8,5 @@ int LoadGame(const std::string& playerName);
 // Empties the saved game, stops the engine and sends the shell to its "Incompatible" page. Not built yet:
 // does nothing.
 void AbortLoadAndExit();
-// Writes the log text as "log.txt". Not built yet: does nothing.
+// Writes the log text as "log.txt" (engine/persistence/Files.cpp).
 void SaveLogFile();
