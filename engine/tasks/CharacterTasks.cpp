@@ -7,6 +7,7 @@
 #include "engine/core/ClipUtils.h"
 #include "engine/core/Document.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Loader.h"
 #include "engine/core/Log.h"
 #include "engine/core/Lookups.h"
 #include "engine/core/Values.h"
@@ -30,22 +31,6 @@ using namespace tasks;
 namespace {
 
 std::string ExpandedText(const rt::Value& v) { return v.isUnset() ? std::string() : ToText(ExpandVars(v)); }
-
-std::string WalkLabel(const objMovieCharacter& record, const std::string& label) {
-    return record.WalkAlias.empty() ? label : label + "@" + record.WalkAlias;
-}
-
-// The probes of the loader's character set-up, run again for a new walk alias (the clip returns to its
-// frame): a front walk that shows the lateral frame means the character has lateral art only.
-void ProbeWalkLabels(objMovieCharacter& record, rt::Clip& clip) {
-    const int frame = clip.currentFrame();
-    clip.gotoAndStop(WalkLabel(record, "Walk_Lateral"));
-    const int lateral = clip.currentFrame();
-    clip.gotoAndStop(WalkLabel(record, "Walk_Front"));
-    record.LateralOnly = clip.currentFrame() == lateral;
-    clip.gotoAndStop(frame);
-    record.SingleLateral = !clip.hasLabel(WalkLabel(record, "Walk_Lateral_D"));
-}
 
 // The room word of a map child: the scene name without "CUARTO_", each word capitalised ("Taxi").
 std::string RoomWord(const std::string& sceneName) { return CamelCaseName(ReplaceAll(sceneName, "CUARTO_", "")); }
@@ -98,7 +83,10 @@ void objTask::PerformCharacter() {
             rt::Clip* clip = record->CurMovie ? record->CurMovie.get()
                                               : (record->CurItem && record->CurItem->mc ? record->CurItem->mc.get()
                                                                                          : nullptr);
-            if (clip) ProbeWalkLabels(*record, *clip);
+            if (clip) {
+                CheckWalkFront(*record, *clip);
+                CheckWalkLateralD(*record, *clip);
+            }
         } else {
             WriteLog("WALK_ALIAS: no existe el character: " + name);
         }
