@@ -35,9 +35,9 @@ using Performer = void (objTask::*)();
 const std::unordered_map<std::string, Performer>& Performers() {
     static const std::unordered_map<std::string, Performer> table = {
         {"WALK", &objTask::PerformWalk},
-        {"TALK", nullptr},                  // PerformTalk
-        {"SCREEN", nullptr},                // PerformScreen
-        {"PANEL", nullptr},                 // PerformPanel
+        {"TALK", &objTask::PerformTalk},
+        {"SCREEN", &objTask::PerformScreen},
+        {"PANEL", &objTask::PerformPanel},
         {"MOVE", &objTask::PerformMove},
         {"INVENTORY", &objTask::PerformInventory},
         {"ACTION", &objTask::PerformAction},
@@ -46,8 +46,8 @@ const std::unordered_map<std::string, Performer>& Performers() {
         {"FLOW_MESSAGE", &objTask::PerformFlowMessage},
         {"DUMMY", &objTask::PerformDummy},
         {"SCENE", &objTask::PerformScene},
-        {"MENUSCENE", nullptr},             // PerformMenuScene
-        {"MENUINV", nullptr},               // PerformMenuInv
+        {"MENUSCENE", &objTask::PerformMenuScene},
+        {"MENUINV", &objTask::PerformMenuInv},
         {"SOUND", &objTask::PerformSound},
         {"DELAY", &objTask::PerformDelay},
         {"DECIDE", &objTask::PerformDecide},
@@ -63,7 +63,7 @@ const std::unordered_map<std::string, Performer>& Performers() {
         {"FUNCTION", &objTask::PerformFunction},
         {"CHECKTASK_ENABLE", &objTask::EnableEventTask},
         {"ALIGN", &objTask::PerformAlign},
-        {"XFILESTEXT", nullptr},            // PerformXFilesText
+        {"XFILESTEXT", &objTask::PerformXFilesText},
         {"FREEZE", &objTask::PerformFreeze},
         {"ITEM_RESTRICTION", &objTask::PerformItemRestriction},
         {"ZOOM", &objTask::PerformZoom},
@@ -99,9 +99,9 @@ const Performer kEnableEventTask = &objTask::EnableEventTask;
 const Performer kDisableEventTask = &objTask::DisableEventTask;
 const Performer kCheckSoundStall = &objTask::CheckSoundStall;
 // Per-frame steps by type (and subtype where the step depends on it).
-const Performer kStepScreen = nullptr;  // &objTask::StepScreen
+const Performer kStepScreen = &objTask::StepScreen;
 const Performer kStepMove = &objTask::StepMove;
-const Performer kStepXFilesText = nullptr;  // &objTask::StepXFilesText
+const Performer kStepXFilesText = &objTask::StepXFilesText;
 const Performer kStepAlpha = &objTask::StepAlpha;
 const Performer kStepGotoAndPlay = &objTask::StepGotoAndPlay;
 const Performer kStepResize = &objTask::StepResize;
