@@ -134,4 +134,35 @@ TEST_F(CharacterTasksTest, InventoryAddCountsAFamilyMemberOnlyWhenItEnters) {
     EXPECT_EQ(family->nCollected, 1);
 }
 
+TEST_F(CharacterTasksTest, AlwaysForwardWithoutANameActsOnTheCurrentCharacter) {
+    objItem* ana = Character(room, "mcAna", "ANA");
+    room->ChangeCharacter("ANA");
+    objTask* t = Add(Flow("DELANTE"), "D", "CHARACTER", "ALWAYS_FORWARD", "START");
+    t->PerformTask();
+    EXPECT_TRUE(ana->AlwaysForward);
+    EXPECT_TRUE(engine().CharacterAlwaysForward);
+    t->val = "STOP";
+    t->PerformTask();
+    EXPECT_FALSE(ana->AlwaysForward);
+    EXPECT_FALSE(engine().CharacterAlwaysForward);
+}
+
+TEST_F(CharacterTasksTest, StackableItemsGrowByTheCountAndDeleteCanEmptyTheStack) {
+    AddClip(room->Movie.get(), "mcMoneda", 2, {"Normal", "Inventory"});
+    objItem* coin = AddItem(rt::Value("mcMoneda"), "MONEDA", "W", rt::Value(""));
+    BuildItemIndex();
+    coin->InvMultiple = true;
+    objTask* add = Add(Flow("TOMA"), "T", "INVENTORY", "ITEM", "ADD");
+    add->ItemName = "MONEDA";
+    add->InvMultipleCount = 3;
+    add->PerformTask();
+    EXPECT_TRUE(coin->InInventory);
+    EXPECT_EQ(coin->InvMultipleCount, 3);
+    objTask* drop = Add(Flow("SUELTA"), "T", "INVENTORY", "ITEM", "DELETE");
+    drop->ItemName = "MONEDA";
+    drop->ClearCount = true;
+    drop->PerformTask();
+    EXPECT_EQ(coin->InvMultipleCount, 0);
+}
+
 }  // namespace
