@@ -10,8 +10,32 @@
 #include "engine/world/Item.h"
 #include "engine/world/Scene.h"
 #include "platform/Display.h"
+#include "platform/Library.h"
 
 namespace content {
+
+namespace {
+// The editor's "stop on the first frame": the clip only moves when it is sent to a label.
+class StillClip : public rt::Behaviour {
+public:
+    void bind(rt::Clip& clip) override {
+        clip.stop();
+        rt::Clip* self = &clip;
+        clip.addFrameScript(1, [self] { self->stop(); });
+    }
+};
+
+const char* const kStillClips[] = {
+    "mcCabezaAbuelita_Still",
+    "mcCabezaEstudiante_Still",
+};
+}  // namespace
+
+void RegisterStoryClips() {
+    for (const char* linkage : kStillClips) {
+        rt::Library::registerBehaviour(linkage, [] { return std::make_unique<StillClip>(); });
+    }
+}
 
 bool EnterRoom(const std::string& sceneName) {
     objScene* scene = FindScene(sceneName);

@@ -21,6 +21,10 @@ void DialogsCuartoAbuelita();
 
 namespace content {
 
+// Clips of these rooms drawn with several still pictures (heads with their expressions, posters): they stand
+// on frame 1 until a task sends them to a label. Registered with the library before the art is made.
+void RegisterStoryClips();
+
 // Makes the scene current so that the builder's AddItem calls land in it; false (logged) when it is missing.
 bool EnterRoom(const std::string& sceneName);
 // An item without a clip (scene start, delay, inventory and mouse items) or on a named child clip.
