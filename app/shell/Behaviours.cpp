@@ -7,6 +7,7 @@
 #include "app/shell/Preloader.h"
 #include "app/shell/Questions.h"
 #include "app/shell/SharePopUp.h"
+#include "game/content/Content.h"
 #include "app/shell/SpeechBubble.h"
 #include "platform/Library.h"
 
@@ -21,6 +22,7 @@ void RegisterBehaviours() {
     RegisterLinkBehaviour();
     RegisterQuestionBehaviours();
     RegisterAnimationClipBehaviours();
+    game::RegisterContent();
     RegisterSpeechBubble();
 }
 
