@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
-#include <queue>
+#include <functional>
 
 #include "engine/core/Document.h"
 #include "engine/core/Engine.h"
@@ -144,27 +144,35 @@ std::optional<GridPath> Search(const TerrainGrid& grid, int sr, int sc, int er, 
 }
 
 // Open list as a heap of (f, insertion) with lazy deletion: an improved cell is pushed again with its
-// lower cost and its old insertion number; the stale entry is dropped when it surfaces.
+// lower cost and its old insertion number; the stale entry is dropped when it surfaces. An entry is one
+// 64-bit key, cost in the high half and insertion number in the low half, so that one comparison orders
+// by cost and then by insertion; the cell of an insertion number is kept beside.
 class HeapOpen {
 public:
-    void push(int index, int f, int seq) { heap_.push({f, seq, index}); }
-    void improve(int index, int f, int seq) { heap_.push({f, seq, index}); }
+    void push(int index, int f, int seq) {
+        if (static_cast<int>(cellOfSeq_.size()) <= seq) cellOfSeq_.resize(seq + 1);
+        cellOfSeq_[seq] = index;
+        improve(index, f, seq);
+    }
+    void improve(int, int f, int seq) {
+        heap_.push_back((static_cast<uint64_t>(f) << 32) | static_cast<uint32_t>(seq));
+        std::push_heap(heap_.begin(), heap_.end(), std::greater<>());
+    }
     int pop(NodeTable& nodes) {
         while (!heap_.empty()) {
-            Entry e = heap_.top();
-            heap_.pop();
-            const Node& n = nodes[e.index];
-            if (n.open && n.heuristic + n.movementCost == e.f) return e.index;
+            std::pop_heap(heap_.begin(), heap_.end(), std::greater<>());
+            const uint64_t key = heap_.back();
+            heap_.pop_back();
+            const int index = cellOfSeq_[static_cast<uint32_t>(key)];
+            const Node& n = nodes[index];
+            if (n.open && static_cast<uint64_t>(n.heuristic + n.movementCost) == (key >> 32)) return index;
         }
         return -1;
     }
 
 private:
-    struct Entry {
-        int f, seq, index;
-        bool operator>(const Entry& o) const { return f != o.f ? f > o.f : seq > o.seq; }
-    };
-    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> heap_;
+    std::vector<uint64_t> heap_;
+    std::vector<int> cellOfSeq_;
 };
 
 // The unsorted list: appended at the end, scanned from the last entry to the first taking every entry
