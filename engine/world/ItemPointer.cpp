@@ -107,6 +107,7 @@ void objItem::RemoveItemEvents(bool force) {
                 target->removeEventListener(rt::events::RollOut, {this, "OnRollOut"});
                 target->removeEventListener(rt::events::Click, {this, "onRelease"});
                 target->removeEventListener(rt::events::MouseDown, {this, "OnTouchDown"});
+                target->setUseHandCursor(false);
             }
             mc->setMouseEnabled(false);
             mc->setUseHandCursor(false);

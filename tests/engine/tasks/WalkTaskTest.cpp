@@ -11,6 +11,7 @@
 #include "engine/world/PathFinding.h"
 #include "engine/world/Scene.h"
 #include "engine/world/WalkGrid.h"
+#include "engine/world/Walking.h"
 #include "fixtures/MovementFixture.h"
 #include "platform/Display.h"
 
@@ -102,6 +103,83 @@ TEST_F(WalkTaskTest, AFloorTapOnABlockWalkClipStopsTheFlow) {
     InitTasks(floor);
     EXPECT_FALSE(Walking());
     EXPECT_TRUE(Logged("El BlockWalk contiene el punto deseado"));
+}
+
+}  // namespace
+
+// ---- The whole engine, headless ----
+
+#include "engine/core/ContentHooks.h"
+#include "engine/core/Document.h"
+#include "engine/core/Loader.h"
+#include "engine/core/Lookups.h"
+#include "engine/core/MainLoop.h"
+#include "engine/presentation/Languages.h"
+
+namespace {
+
+class EngineTapTest : public fixtures::EngineTest {
+protected:
+    // The test content with a player character in the first room and a floor that walks to a tap.
+    void SetUp() override {
+        EngineTest::SetUp();
+        fixtures::RegisterTestContent(doc);
+        rt::Clip* player = fixtures::AddClip(doc.Child("mcCuartoUno"), "mcFenwo", 1,
+                                             {"Stand_Front", "Stand_Lateral", "Walk_Front", "Walk_Lateral", "Walk_Back",
+                                              "Stand_Back"});
+        fixtures::AddBoxClip(player, "mcBlock", -10, -40, 20, 40);
+        fixtures::AddBoxClip(player, "mcBase", -10, -6, 20, 6);
+        player->setX(100);
+        player->setY(450);
+        RegisterRoomBuilder("SF_CuartoUnoTasks", [] {
+            engine().curScene = FindScene("CUARTO_UNO");
+            objItem* start = AddItem(rt::Value(), "SCENE_START", "S");
+            start->AddFriend("SCENE_START")->AddTask("INICIO", "DUMMY", rt::Value(""), rt::Value(""), "START");
+            AddItem(rt::Value(), "DELAY_CUARTO_UNO", "D");
+            AddItem(rt::Value(), "INVENTARIO_UNO", "I");
+            AddItem(rt::Value(), "MOUSE_UNO", "M");
+            objItem* floor = AddItem(rt::Value("mcWalkRange"), "TERRENO_UNO", "T");
+            floor->AddFriend("MOUSE")->AddTask("CAMINA", "WALK", rt::Value("MOUSE"), rt::Value(""), "START");
+            AddItem(rt::Value("mcFenwo"), "FENWO_CUARTO_UNO", "W");
+        });
+        RegisterContentHook("InitMovieCharacters", [] {
+            if (objMovieCharacter* fenwo = FindMovieCharacter("mcFenwo")) {
+                fenwo->StartScene = "CUARTO_UNO";
+                fenwo->StartCharacter = true;
+            }
+        });
+        RegisterContentHook("InitSceneTerrains", [] {
+            AddTerrainMap("CUARTO_UNO", "1,-1");
+            AddTerrainMap("CUARTO_DOS", "-1");
+        });
+        document().SoundDisabled = true;
+        RegisterLanguages();
+        InitEngine();
+        for (int frame = 0; frame < 80 && engine().GameState != Engine::GAME_RUNNING; ++frame) doc.Tick();
+    }
+};
+
+TEST_F(EngineTapTest, ATapOnTheFloorWalksThePlayerThere) {
+    Engine& e = engine();
+    ASSERT_EQ(e.GameState, Engine::GAME_RUNNING) << logState().LogText.substr(0, 3000);
+    objScene* room = FindScene("CUARTO_UNO");
+    ASSERT_EQ(e.curScene, room);
+    ASSERT_TRUE(room->Personaje);
+    rt::Clip* player = room->Personaje.get();
+    doc.Tick(5);  // the start flow ends
+    doc.Press(300, 480);
+    doc.Release(300, 480);
+    int frames = 0;
+    doc.Tick();
+    ASSERT_TRUE(AnyCharacterWalking());
+    while (AnyCharacterWalking() && frames < 200) {
+        doc.Tick();
+        ++frames;
+    }
+    EXPECT_GT(frames, 10);
+    EXPECT_EQ(player->x(), 300);
+    EXPECT_EQ(player->y(), 480);
+    EXPECT_EQ(player->currentLabel(), "Stand_Lateral");
 }
 
 }  // namespace
