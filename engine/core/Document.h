@@ -3,7 +3,9 @@
 // switches set in the document's first frame. The shell fills it before it starts the engine; the engine
 // never depends on the shell's own code. Root settings that content may leave out (EngineFrozen,
 // PreciseBounds, StartSceneName, DialogAdjustPanelPosition, ...) are properties of the root clip.
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/Value.h"
@@ -27,6 +29,10 @@ struct Document {
     bool IsLocal = false;        // running in the authoring environment
     bool PreciseBounds = false;  // copied from the root's setting by InitEngine
     std::string Language = "Spanish";
+    // ---- Outside services (the shell mirrors its settings here; the channel default is a placeholder) ----
+    bool AdsEnabled = false;                   // the ads switch, off as shipped
+    std::optional<int64_t> LastAdTime;         // date the ad background was last shown; unset: the run's start
+    std::string VideoChannelAddress = "https://video.example.com/user/";  // the channel link's prefix
     // ---- Storage and language settings of the document (the shell's frame 1 assigns them) ----
     std::string GameFolderName = "zuvoz_tuq";
     int GameVersion = 6;
