@@ -554,9 +554,7 @@ int Inventario::InterruptWalkFlow(bool fromRelease) {
         if (walker) {
             walker->WalkTask = nullptr;
             walker->curWalking = -1;
-            std::string mode = walker->curWalkMode;
-            for (char& c : mode) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-            walker->LastWalkMode = mode;
+            walker->LastWalkMode = UpperCase(walker->curWalkMode);
             if (e.curScene && walker->CurItem) e.curScene->StandCharacter(walker->curWalkMode, walker->CurItem);
             RefreshDisfraces("WALK_CANCELED", false, walker);
         }

@@ -18,16 +18,6 @@
 
 namespace {
 
-std::string Upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
-void SetMirror(rt::DisplayObject* clip, bool positive) {
-    const double magnitude = std::abs(clip->scaleX());
-    clip->setScaleX(positive ? magnitude : -magnitude);
-}
-
 rt::Clip* ChildClip(rt::DisplayObject* parent, const std::string& name) {
     rt::Container* c = parent ? parent->asContainer() : nullptr;
     rt::DisplayObject* child = c ? c->getChildByName(name) : nullptr;
@@ -43,7 +33,7 @@ struct Pose {
 
 // The stand pose table: label, mirror and facing by direction word.
 Pose PoseFor(const std::string& direction, const objMovieCharacter& who, double scaleX) {
-    const std::string word = Upper(direction);
+    const std::string word = UpperCase(direction);
     const bool single = who.SingleLateral;
     const bool sideLeft = who.LateralSide == "LEFT";
     const bool positive = scaleX >= 0;
@@ -65,6 +55,18 @@ Pose PoseFor(const std::string& direction, const objMovieCharacter& who, double 
 }
 
 }  // namespace
+
+void SetMirror(rt::DisplayObject* clip, bool positive) {
+    const double magnitude = std::abs(clip->scaleX());
+    clip->setScaleX(positive ? magnitude : -magnitude);
+}
+
+rt::DisplayObject* BlockOf(rt::DisplayObject* clip) {
+    rt::Container* c = clip ? clip->asContainer() : nullptr;
+    if (!c) return nullptr;
+    if (rt::DisplayObject* block = c->getChildByName("mcBlock")) return block;
+    return c->props().get("mcBlock").asDisplay().get();
+}
 
 // ---- objMovieCharacter ----
 
@@ -107,7 +109,7 @@ void objMovieCharacter::StopWalking() {
     curWalking = -1;
     if (curWalkMode.empty())
         curWalkMode = LastWalkMode.isText() && !LastWalkMode.asText().empty() ? LastWalkMode.asText() : "FRONT";
-    LastWalkMode = Upper(curWalkMode);
+    LastWalkMode = UpperCase(curWalkMode);
     // The character's own item in its scene, not whichever item of the current scene bears the clip name.
     objScene* scene = CurrentScene ? CurrentScene : engine().curScene;
     objItem* item = CurItem;
@@ -158,7 +160,7 @@ void objScene::StandCharacter(const std::string& direction, objItem* item, bool 
     const Pose pose = PoseFor(direction, *who, clip->scaleX());
     if (pose.positive) SetMirror(clip, *pose.positive);
     if (pose.facing) clip->props().set("Facing", *pose.facing);
-    if (Upper(direction).empty()) who->LastWalkMode = "LATERAL";
+    if (UpperCase(direction).empty()) who->LastWalkMode = "LATERAL";
     std::string label = pose.withPrefix ? (prefix.empty() ? "Stand" : prefix) + pose.label : pose.label;
     if (!who->WalkAlias.empty()) label += "@" + who->WalkAlias;
     if (!clip->gotoAndStop(label)) {

@@ -77,6 +77,10 @@ public:
 };
 
 // ---- Engine operations on characters ----
+// Gives the clip's horizontal scale the sign asked for, keeping its magnitude (the way it faces).
+void SetMirror(rt::DisplayObject* clip, bool positive);
+// A character's body block: its mcBlock child, or the graphic standing in for it (sort-as-character items).
+rt::DisplayObject* BlockOf(rt::DisplayObject* clip);
 // Moves a character's record to another scene ("" the current one), optionally re-blocking its base and
 // hiding its clip in the old scene.
 void MoveCharacterToScene(const std::string& movieName, const std::string& sceneName, bool updateBases,

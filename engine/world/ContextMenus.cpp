@@ -37,11 +37,6 @@ bool PointerOnShape(const std::string& menuName) {
     return menu->hitTestPoint(p.x, p.y, true);
 }
 
-void SetMirror(rt::DisplayObject* clip, bool positive) {
-    const double magnitude = std::abs(clip->scaleX());
-    clip->setScaleX(positive ? magnitude : -magnitude);
-}
-
 // Puts the head of the scene's current character on its normal expression (missing labels ignored).
 void NormalHead(objScene* scene) {
     if (!scene || !scene->Personaje || !scene->CurCharacterItem) return;

@@ -24,14 +24,6 @@ bool Intersect(const rt::DisplayObject* a, const rt::DisplayObject* b) {
     return a && b && a->hitTestObject(*b);
 }
 
-// A character's block: its mcBlock child, or the graphic that stands in for it (sort-as-character items).
-rt::DisplayObject* BlockOf(rt::DisplayObject* clip) {
-    rt::Container* c = clip ? clip->asContainer() : nullptr;
-    if (!c) return nullptr;
-    if (rt::DisplayObject* block = c->getChildByName("mcBlock")) return block;
-    return c->props().get("mcBlock").asDisplay().get();
-}
-
 int DepthOf(rt::Container* parent, const rt::DisplayObject* child) {
     return parent && child ? parent->getChildIndex(child) : -1;
 }

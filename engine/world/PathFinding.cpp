@@ -10,6 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Flows.h"
 #include "engine/core/Log.h"
+#include "engine/core/Values.h"
 #include "engine/core/Lookups.h"
 #include "engine/core/Variables.h"
 #include "engine/tasks/Task.h"
@@ -224,11 +225,6 @@ namespace {
 
 bool StartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 
-std::string Upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 // The walker leaves a walk that never started: off the walking list and posed in its last direction
 // (only when one is known, with onlyKnownMode).
 void LeaveWalk(objMovieCharacter* walker, bool onlyKnownMode) {
@@ -308,7 +304,7 @@ void ProcessTerrainClickAt(std::optional<rt::Point> given, objMovieCharacter* wa
         FailWalk(walker);
         return;
     }
-    walker->LastWalkMode = Upper(walker->curWalkMode);
+    walker->LastWalkMode = UpperCase(walker->curWalkMode);
     walker->curWalkMode.clear();
     GridCell start;
     PointToCell(clip->x(), clip->y(), start);

@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Values.h"
+#include "engine/world/Characters.h"
 #include "engine/world/Item.h"
 #include "engine/world/Scene.h"
 #include "platform/Display.h"
@@ -12,13 +13,6 @@
 namespace {
 
 bool Visible(const objItem* item) { return item && item->mc && item->mc->visible(); }
-
-rt::DisplayObject* BlockOf(rt::DisplayObject* clip) {
-    rt::Container* c = clip ? clip->asContainer() : nullptr;
-    if (!c) return nullptr;
-    if (rt::DisplayObject* block = c->getChildByName("mcBlock")) return block;
-    return c->props().get("mcBlock").asDisplay().get();
-}
 
 bool Intersect(const rt::DisplayObject* a, const rt::DisplayObject* b) { return a && b && a->hitTestObject(*b); }
 

@@ -18,11 +18,6 @@
 
 namespace {
 
-void SetMirror(rt::DisplayObject* clip, bool positive) {
-    const double magnitude = std::abs(clip->scaleX());
-    clip->setScaleX(positive ? magnitude : -magnitude);
-}
-
 std::string ForcedWord(const objMovieCharacter* walker) {
     const objTask* task = walker->WalkTask;
     if (task && task->ForcedDirection.isText() && !task->ForcedDirection.asText().empty())
