@@ -49,3 +49,55 @@ TEST(ProximityFactor, LinesTheWrongWayRoundNeverDivide) {
 }
 
 }  // namespace
+
+// ---- On clips ----
+
+#include "engine/core/Engine.h"
+#include "engine/world/Item.h"
+#include "engine/world/Scene.h"
+#include "fixtures/MovementFixture.h"
+#include "platform/Display.h"
+
+namespace {
+
+class ScaleByProximityTest : public fixtures::MovementTest {
+protected:
+    void SetUp() override {
+        MovementTest::SetUp();
+        room->HasProximityLines = true;
+        room->ProximityLineFront = fixtures::MakeClip("mcProximityLineFront");
+        room->ProximityLineFront->setY(500);
+        room->ProximityLineBottom = fixtures::MakeClip("mcProximityLineBottom");
+        room->ProximityLineBottom->setY(300);
+        ana = Character("mcAna", "ANA", 200, 300);  // starts on the back line
+        MakePlayer(ana);
+    }
+    objItem* ana = nullptr;
+};
+
+TEST_F(ScaleByProximityTest, GrowsTowardTheFrontAndKeepsTheMirror) {
+    ana->mc->setScaleX(-1);
+    ana->mc->setY(400);
+    ScaleByProximity();
+    EXPECT_DOUBLE_EQ(ana->mc->scaleY(), 1.075);
+    EXPECT_DOUBLE_EQ(ana->mc->scaleX(), -1.075);
+    ana->mc->setY(550);  // past the front line: left as it is unless forced
+    ScaleByProximity(ana->mc.get());
+    EXPECT_DOUBLE_EQ(ana->mc->scaleY(), 1.075);
+    ScaleByProximity(ana->mc.get(), true);
+    EXPECT_DOUBLE_EQ(ana->mc->scaleY(), 1.15);
+    EXPECT_LT(ana->mc->scaleX(), 0);
+}
+
+TEST_F(ScaleByProximityTest, NothingWithoutTheSwitchOrTheFrontLine) {
+    ana->mc->setY(400);
+    engine().CheckProximity = false;
+    ScaleByProximity(ana->mc.get(), true);
+    EXPECT_DOUBLE_EQ(ana->mc->scaleY(), 1);
+    engine().CheckProximity = true;
+    room->ProximityLineFront.reset();
+    ScaleByProximity(ana->mc.get(), true);
+    EXPECT_DOUBLE_EQ(ana->mc->scaleY(), 1);
+}
+
+}  // namespace

@@ -141,6 +141,7 @@ TEST_F(SceneGridTest, ReleasingABaseReblocksTheBasesThatOverlapItButNeverTheFloo
     objItem* c = Blocked("mcC", "C", 500, 400);  // apart
     ASSERT_EQ(Walkable(245, 435), 0);
     ASSERT_TRUE(a->BaseCached);
+    terrain->BaseBlocked = true;  // as after the grid phase; its clip lies under every base
     BlockItemBase(room, a, false);
     EXPECT_EQ(Walkable(210, 435), 1);   // A's own cells are open
     EXPECT_EQ(Walkable(245, 435), 0);   // shared with B: blocked again
@@ -148,7 +149,7 @@ TEST_F(SceneGridTest, ReleasingABaseReblocksTheBasesThatOverlapItButNeverTheFloo
     EXPECT_TRUE(b->BaseBlocked);
     EXPECT_TRUE(c->BaseBlocked);
     EXPECT_TRUE(a->ReleasedBases.empty());
-    EXPECT_FALSE(terrain->BaseBlocked);
+    EXPECT_TRUE(terrain->BaseBlocked);  // never taken for an overlapping base
     // Released with the skip flag, B stays released until its bases are blocked again.
     BlockItemBase(room, a, true);
     BlockItemBase(room, a, false, true);
@@ -223,6 +224,43 @@ TEST_F(SceneGridTest, TheDataDrivenGridPhaseDecodesEveryScene) {
     EXPECT_TRUE(a->BaseBlocked);
     EXPECT_TRUE(a->BaseCached);
     EXPECT_TRUE(terrain->BaseBlocked);
+}
+
+TEST_F(SceneGridTest, TheHitTestingGridPhaseRasterisesTheFloorAndTheBases) {
+    Engine& e = engine();
+    objItem* a = Prop("mcA", "A", 200, 400, 60, 40);  // registered after the terrain item
+    room->Mapped = false;
+    room->SkipPreMap = true;
+    e.TerrainFromData = false;
+    e.nScenes = e.Scenes.Count();
+    e.TerrainScene = 1;
+    int frames = 0;
+    while (e.TerrainScene <= e.nScenes && frames < 1000) {
+        TerrainPhaseStep();
+        ++frames;
+    }
+    EXPECT_GT(frames, room->nItems);  // a few rows of one base per frame
+    EXPECT_EQ(e.TerrainUploadState, 1);
+    EXPECT_EQ(Walkable(5, 302), 1);
+    EXPECT_EQ(Walkable(795, 597), 1);
+    EXPECT_EQ(Walkable(210, 435), 0);
+    EXPECT_TRUE(a->BaseBlocked);
+    EXPECT_TRUE(a->BaseCached);
+    EXPECT_EQ(a->ZipBaseCache(), "26;29;8|27;29;8");
+}
+
+TEST_F(SceneGridTest, NoTerrainModeMakesEverythingWalkableInOneFrame) {
+    Engine& e = engine();
+    e.NoTerrainMode = true;
+    room->SkipPreMap = true;
+    e.nScenes = e.Scenes.Count();
+    e.TerrainScene = 1;
+    EXPECT_TRUE(TerrainPhaseStep());
+    EXPECT_EQ(e.TerrainScene, e.nScenes + 1);
+    EXPECT_TRUE(caja->AlwaysWalkable);
+    EXPECT_EQ(e.TerrainUploadState, 2);
+    EXPECT_EQ(e.BaseUploadState, 2);
+    EXPECT_TRUE(CellIsWalkable(room->Terrain, 3, 3));
 }
 
 }  // namespace
