@@ -136,8 +136,9 @@ TEST_F(CliTest, TheShippedRootArtLoadsCleanly) {
     EXPECT_EQ(r.err.find("art:"), std::string::npos) << r.err;
     json doc = dump("root.json");
     ASSERT_NE(object(doc, "root"), nullptr);
-    ASSERT_NE(object(doc, "root/txtTitle"), nullptr);
-    EXPECT_EQ(object(doc, "root/txtTitle")->at("text"), "Zuvoz");
+    // The document's first frame writes the game version.
+    ASSERT_NE(object(doc, "root/txtVersion"), nullptr);
+    EXPECT_EQ(object(doc, "root/txtVersion")->at("text"), "6");
 }
 
 TEST_F(CliTest, ScreenshotShowsTheStage) {
