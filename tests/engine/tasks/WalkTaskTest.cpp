@@ -105,6 +105,42 @@ TEST_F(WalkTaskTest, AFloorTapOnABlockWalkClipStopsTheFlow) {
     EXPECT_TRUE(Logged("El BlockWalk contiene el punto deseado"));
 }
 
+struct SideCase {
+    const char* name;
+    double walkerX;
+    double blockedX;  // blocked cells around this x on the target's line (0: none)
+    const char* action;
+    double destX;
+};
+
+TEST_F(WalkTaskTest, ACharacterWalkTakesTheNearerFreeSideOfItsTarget) {
+    objItem* beto = Character("mcBeto", "BETO", 400, 451.5);
+    fixtures::AddClip(beto->mc.get(), "mcTarget")->setX(40);
+    const SideCase cases[] = {
+        {"walker on the left", 101.5, 0, "WALK_CHARACTER_LEFT", 360},
+        {"walker midway takes the right", 400, 0, "WALK_CHARACTER_RIGHT", 440},
+        {"the left side is blocked", 101.5, 360, "WALK_CHARACTER_RIGHT", 440},
+        {"only the clearance of the right side is blocked", 700, 448, "WALK_CHARACTER_LEFT", 360},
+    };
+    for (const auto& c : cases) {
+        FinishAllFlows();
+        ana->mc->setX(c.walkerX);
+        ana->mc->setY(451.5);
+        SetCells(0, 300, 800, 300, true);
+        if (c.blockedX > 0) SetCells(c.blockedX - 4, 445, 8, 13, false);  // a small patch of blocked cells
+        objFriend* flow = Flow(std::string("HABLA_") + c.name, caja);
+        objTask* t = Add(flow, "ACERCA", "WALK", "CHARACTER");
+        t->TargetMovieCharacter = "mcBeto";
+        Prepare(flow);
+        InitTasks(flow);
+        EXPECT_TRUE(HasAction(c.action)) << c.name;
+        EXPECT_EQ(ana->FaceToFaceAction, c.action) << c.name;
+        EXPECT_EQ(ana->MovieCharacter->MouseX, c.destX) << c.name;
+        WalkToTheEnd();
+        EXPECT_EQ(ana->mc->x(), c.destX) << c.name;
+    }
+}
+
 }  // namespace
 
 // ---- The whole engine, headless ----
