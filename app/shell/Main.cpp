@@ -88,6 +88,7 @@ void PublishSwitches() {
     doc.MobileVersion = Main::MobileVersion;
     doc.TestVersion = Main::TestVersion;
     doc.LogEnabled = Main::LogEnabled;
+    doc.AdsEnabled = Main::AdsEnabled;
 }
 
 }  // namespace
@@ -103,7 +104,6 @@ void Main::ResetClass() {
     IsFirefox = false;
     PlayWhenLoaded = false;
     GameLoaded = false;
-    LastAdTime = NowDate();
     HintFlow = rt::Value();
 }
 
@@ -118,7 +118,6 @@ Main::~Main() {
 void Main::bind(rt::Clip& clip) {
     clip_ = &clip;
     gInstance = this;
-    if (LastAdTime == 0) LastAdTime = NowDate();
     clip.addFrameScript(1, [this] { Frame1(); });
     clip.addFrameScript(2, [this] { Frame2(); });
     clip.addFrameScript(4, [this] { Frame4(); });

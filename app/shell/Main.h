@@ -35,8 +35,8 @@ public:
     static inline bool IsFirefox = false;
     static inline bool PlayWhenLoaded = false;
     static inline bool GameLoaded = false;
-    static inline Date LastAdTime = 0;
     static inline rt::Value HintFlow;
+    // LastAdTime is the document's (document().LastAdTime; unset: the run's start), read by the ads glue.
 
     // Puts every class-wide field back to its shipped value (tests).
     static void ResetClass();
