@@ -408,6 +408,10 @@ void DisplayObject::setOperation(const std::string& name, Callable fn) { operati
 bool DisplayObject::hasOperation(const std::string& name) const { return operations_.count(name) > 0; }
 
 Value DisplayObject::callOperation(const std::string& name, const List& args) {
+    return callOperation(name, args, nullptr);
+}
+
+Value DisplayObject::callOperation(const std::string& name, const List& args, std::string* error) {
     auto it = operations_.find(name);
     if (it == operations_.end() || !it->second) {
         logLine("No operation '" + name + "' on '" + name_ + "'");
@@ -419,6 +423,7 @@ Value DisplayObject::callOperation(const std::string& name, const List& args) {
         return fn(args);
     } catch (const std::exception& e) {
         logLine("Operation '" + name + "' on '" + name_ + "' failed: " + e.what());
+        if (error) *error = e.what();
         return Value();
     }
 }

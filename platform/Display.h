@@ -120,6 +120,8 @@ public:
     void setOperation(const std::string& name, Callable fn);
     bool hasOperation(const std::string& name) const;
     Value callOperation(const std::string& name, const List& args = {});
+    // The same, and a failure's message in `error` (left alone when the call succeeds).
+    Value callOperation(const std::string& name, const List& args, std::string* error);
 
     // Geometry. Stage coordinates are the root's.
     Matrix matrix() const;             // own transform in the parent's space

@@ -182,8 +182,11 @@ void objBlock::ShowOptions() {
         } else {
             // A slot disabled for a used option before takes the pointer again for this one.
             if (clip->props().has("OptionEvents") && !clip->props().get("OptionEvents").asBool()) {
-                const int out = static_cast<int>(clip->props().get("OutFrame").asNumber());
-                SetupOptionButton(clip, out, static_cast<int>(clip->props().get("OverFrame").asNumber()));
+                int out = static_cast<int>(clip->props().get("OutFrame").asNumber());
+                int over = static_cast<int>(clip->props().get("OverFrame").asNumber());
+                if (out <= 0) out = admin->OptionFrame1;
+                if (over <= 0) over = admin->OptionFrame2;
+                SetupOptionButton(clip, out, over);
                 if (slotClip && out > 0) slotClip->gotoAndStop(out);
             }
             clip->props().set("OptionIndex", n);

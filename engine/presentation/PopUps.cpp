@@ -146,7 +146,9 @@ int ShowPopUp(const rt::Value& textIn, rt::DisplayObject* anchor, const std::str
     const std::string text = ToText(expanded);
     // 2
     rt::DisplayObject* popUp = RootChild(freeFlow ? "mcPopUp2" : "mcPopUp");
-    if (freeFlow) task = e.PanelTaskFreeFlow;
+    // A free flow's text takes the settings of the free flow's panel task; a free-flow dialogue line
+    // takes the dialogue task's (not those of whatever free-flow panel ran last).
+    if (freeFlow && source != "TALK") task = e.PanelTaskFreeFlow;
     // 3
     if (!anchor) {
         WriteLog("ShowPopUp .. el movie debe existir");

@@ -1,6 +1,5 @@
 #include "engine/presentation/Screens.h"
 
-#include <exception>
 #include <memory>
 
 #include "engine/core/Document.h"
@@ -56,11 +55,11 @@ bool ShowScreen(objTask* task) {
     }
     // 4
     if (screen->hasOperation("Init")) {
-        try {
-            screen->callOperation("Init", {label});
-        } catch (const std::exception& error) {
+        std::string error;
+        screen->callOperation("Init", {label}, &error);
+        if (!error.empty()) {
             WriteLog("Fallo en el Init del Screen: " + screen->name() + " para el label: " + label);
-            WriteLog(error.what());
+            WriteLog(error);
         }
     }
     // 5

@@ -108,9 +108,9 @@ void ShowPanel(objTask* task, const std::string& textIn, std::optional<bool> rou
         e.curDelay = textIn.empty() ? 0 : GetTextDelay(textIn);
         e.curDelayTexto = 0;
         objScene* scene = e.curScene;
-        rt::DisplayObject* anchor = scene && scene->Personaje ? SpeakerPart(scene->Personaje.get(), true) : nullptr;
-        if (!anchor && scene && scene->Movie) anchor = scene->Movie.get();
-        ShowPopUp(textIn, anchor, "PANEL", "A", nullptr, rounded, false);
+        rt::DisplayObject* anchor = scene && scene->Personaje ? Child(scene->Personaje.get(), "mcGraph") : nullptr;
+        if (!anchor && scene) anchor = scene->Personaje ? scene->Personaje.get() : scene->Movie.get();
+        ShowPopUp(textIn, anchor, "PANEL", "", nullptr, rounded, false);
         return;
     }
     // 1: the previous text of the same kind ends; a task no longer running is left alone.

@@ -4,6 +4,7 @@
 #include "engine/core/Flows.h"
 #include "engine/core/Lookups.h"
 #include "engine/presentation/DialogManager.h"
+#include "engine/presentation/DialogWindow.h"
 #include "engine/presentation/FrameHooks.h"
 #include "engine/presentation/TaskTexts.h"
 #include "engine/world/Item.h"
@@ -14,6 +15,10 @@ namespace presentation_test {
 
 void PresentationTest::SetUp() {
     FlowTest::SetUp();
+    Engine& e = engine();
+    // As after engine start: no panel text is counting.
+    e.curDelayTexto = e.curDelay + 1;
+    e.curDelayTextoFreeFlow = e.curDelayFreeFlow + 1;
     rt::DisplayObject* roomClip = doc.root->getChildByName("mcCuartoPrueba");
     hero = fixtures::AddClip(roomClip, "mcHeroe");
     hero->setX(380);
@@ -33,6 +38,8 @@ void PresentationTest::SetUp() {
         slot->addChild(field);
         fixtures::AddClip(slot, "mcCheck");
         fixtures::AddBoxClip(window, "mcOption" + std::to_string(i) + "Button", 0, 30.0 * i, 300, 25);
+        SetupOptionButton(slot, 3, 4);  // as the window set-up of the loader does
+        slot->gotoAndStop(3);
     }
     SetDialogWindow(std::static_pointer_cast<rt::Clip>(window->self()));
     CreateDialogManager();
