@@ -93,4 +93,29 @@ TEST_F(DepthSortTest, ARuleKeepsItsItemsInOrder) {
     EXPECT_GT(Depth(silla), Depth(lampara));
 }
 
+TEST_F(DepthSortTest, SlotsPutACharacterBetweenTheItemsItStandsBetween) {
+    // Item 1 in front (its front line at 455..460), item 2 behind it (front line at 415..420).
+    objItem* near = Prop("mcCerca", "CERCA", 180, 400, 60, 60);
+    fixtures::AddBoxClip(near->mc.get(), "mcFront", 0, 55, 60, 5);
+    objItem* far = Prop("mcLejos", "LEJOS", 180, 380, 60, 40);
+    fixtures::AddBoxClip(far->mc.get(), "mcFront", 0, 35, 60, 5);
+    for (objItem* item : {near, far}) {
+        item->CollectFrontBlocks();
+        item->UpdateRectMovieRef();
+    }
+    objSortRule* rule = room->AddSortRule("PASILLO");
+    rule->AddItem("CERCA");
+    rule->AddItem("LEJOS");
+    room->CollectSortables();
+    room->MultiCharacter = true;
+    room->UseSceneSort = false;
+    ana->mc->setX(210);
+    ana->mc->setY(450);  // block 200..220 x 410..450: behind item 1, in front of item 2
+    room->Movie->setChildIndex(ana->mc.get(), room->Movie->numChildren() - 1);
+    CheckVisibility();
+    EXPECT_EQ(rule->Slots[1]->nChars, 1);
+    EXPECT_GT(Depth(near), Depth(ana));
+    EXPECT_GT(Depth(ana), Depth(far));
+}
+
 }  // namespace
