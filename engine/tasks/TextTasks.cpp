@@ -37,7 +37,7 @@ void ShowSystemPointer() {
     if (rt::Stage* stage = document().MainStage) stage->setPointerVisible(true);
 }
 
-// The typed-text box's field: the first text field inside mcXFiles.
+// The first text field inside a clip.
 rt::TextField* FindTextField(rt::DisplayObject* clip) {
     if (!clip) return nullptr;
     if (rt::TextField* field = clip->asTextField()) return field;
@@ -61,6 +61,16 @@ std::vector<std::string> Characters(const std::string& text) {
         i += n;
     }
     return out;
+}
+
+// The typed-text box's field: the document's GetXFilesTextField, else the box's first text field.
+rt::TextField* XFilesField(rt::DisplayObject* box) {
+    rt::Clip* root = document().Root.get();
+    if (root && root->hasOperation("GetXFilesTextField")) {
+        auto field = root->callOperation("GetXFilesTextField").asDisplay();
+        if (field && field->asTextField()) return field->asTextField();
+    }
+    return FindTextField(box);
 }
 
 }  // namespace
@@ -187,7 +197,7 @@ void objTask::PerformXFilesText() {
     if (box) {
         box->setAlpha(0);
         box->setVisible(true);
-        if (rt::TextField* field = FindTextField(box)) field->setText("");
+        if (rt::TextField* field = XFilesField(box)) field->setText("");
     } else {
         WriteLog("WARNING: no existe el movie mcXFiles (tarea " + ID + ")");
     }
@@ -202,7 +212,7 @@ void objTask::StepXFilesText() {
         FinishTask();
         return;
     }
-    rt::TextField* field = FindTextField(box);
+    rt::TextField* field = XFilesField(box);
     const std::vector<std::string> chars = Characters(XFilesText.isUnset() ? "" : ToText(XFilesText));
     const int length = static_cast<int>(chars.size());
     int next = static_cast<int>(ToNumber(curCharXFiles));

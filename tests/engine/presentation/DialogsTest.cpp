@@ -11,6 +11,9 @@
 #include "engine/presentation/DialogManager.h"
 #include "engine/presentation/DialogWindow.h"
 #include "engine/presentation/Dialogs.h"
+#include "engine/presentation/FrameHooks.h"
+#include "engine/world/Characters.h"
+#include "engine/world/Item.h"
 #include "engine/presentation/TaskTexts.h"
 #include "engine/tasks/Task.h"
 #include "engine/world/ContextMenus.h"
@@ -340,6 +343,53 @@ TEST_F(DialogTest, AFreeFlowLineUsesTheSecondPopUpAndTheDialogueTasksStyle) {
     EXPECT_EQ(engine().mcPopUp2_font_size.asNumber(), 12);
     EXPECT_FALSE(engine().mcPopUp2_shadow.asBool());  // the panel task's single line does not apply
     EXPECT_TRUE(engine().mcPopUp2_rounded.asBool());  // a dialogue line has its tail
+}
+
+}  // namespace
+
+namespace {
+
+using presentation_test::PresentationTest;
+
+class HeadsTest : public PresentationTest {};
+
+TEST_F(HeadsTest, ALockedExpressionHoldsOutsideDialogues) {
+    objMovieCharacter* character = engine().MovieCharacters.Emplace("mcHeroe", nullptr);
+    character->CurrentScene = room;
+    rt::Clip* head = hero->getChildByName("mcCabeza")->asClip();
+    hero->props().set("Expresion", "Feliz");
+    UpdateCharacterHeads();
+    EXPECT_EQ(head->currentFrameLabel(), "Feliz");
+    heroItem->LockedExpresion = "Triste";
+    UpdateCharacterHeads();
+    EXPECT_EQ(head->currentFrameLabel(), "Triste");
+    // During a dialogue the current scene's heads are the dialogue manager's.
+    head->gotoAndStop("Normal");
+    objFriend* flow = Flow("HABLA");
+    engine().DialogTask = Add(flow, "T1", "TALK", "", "B1");
+    UpdateCharacterHeads();
+    EXPECT_EQ(head->currentFrameLabel(), "Normal");
+    engine().DialogTask = nullptr;
+}
+
+class StopTest : public PresentationTest {};
+
+TEST_F(StopTest, StoppingAllTasksCancelsTheDialogue) {
+    auto block = std::make_shared<objBlock>("B1", "CURRENT_CHAR", "", "B");
+    block->Texto = "Hola";
+    AddBlock(block);
+    objFriend* flow = Flow("HABLA");
+    objTask* talk = Add(flow, "T1", "TALK", "", "B1");
+    Prepare(flow);
+    Frame(1, [&] { InitTasks(flow); });
+    ASSERT_EQ(engine().DialogTask, talk);
+    StopAllTasks();
+    EXPECT_EQ(talk->State, TASK_FINISHED);
+    EXPECT_EQ(engine().DialogTask, nullptr);
+    EXPECT_TRUE(HasAction("DIALOG_CANCELED"));
+    EXPECT_EQ(engine().curFlowFriend, nullptr);
+    Frame(3);
+    EXPECT_FALSE(PopUpVisible());
 }
 
 }  // namespace
