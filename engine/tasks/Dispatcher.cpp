@@ -94,7 +94,7 @@ const std::unordered_map<std::string, Performer>& Performers() {
     return table;
 }
 
-// Entries into the families that event and sound tasks belong to (null until they land).
+// Entries into the event and sound families that the scheduler uses.
 const Performer kEnableEventTask = &objTask::EnableEventTask;
 const Performer kDisableEventTask = &objTask::DisableEventTask;
 const Performer kCheckSoundStall = &objTask::CheckSoundStall;
