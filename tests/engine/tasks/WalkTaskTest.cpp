@@ -60,6 +60,27 @@ TEST_F(WalkTaskTest, ATapOnTheFloorWalksTheCharacterThere) {
     EXPECT_EQ(engine().curFlowFriend, nullptr);  // the flow ends once its walk has
 }
 
+TEST_F(WalkTaskTest, ASecondFloorTapCutsTheWalkShortAndWalksToTheNewPoint) {
+    room->Movie->setVisible(true);
+    doc.Press(501, 481);
+    doc.Tick();
+    WalkFrame(5);
+    ASSERT_TRUE(Walking());
+    fixtures::AddBoxClip(room->Movie.get(), "mcBlockWalk", 600, 300, 100, 300)->setMouseEnabled(false);
+    doc.Press(650, 400);  // not walkable: the running walk goes on
+    doc.Tick();
+    EXPECT_TRUE(Logged("Salimos y no invocamos nada dejamos que el flujo actual continue"));
+    EXPECT_EQ(ana->MovieCharacter->MouseX, 501);
+    doc.Press(201, 351);
+    doc.Tick();
+    ASSERT_TRUE(Walking());
+    EXPECT_EQ(ana->MovieCharacter->MouseX, 201);
+    EXPECT_EQ(engine().curFlowFriend, floor);
+    WalkToTheEnd();
+    EXPECT_EQ(ana->mc->x(), 201);
+    EXPECT_EQ(ana->mc->y(), 351);
+}
+
 TEST_F(WalkTaskTest, AWalkRequestedDuringAWalkFinishesWithIt) {
     InitTasks(floor);
     engine().ReleaseXMouse = 301;
