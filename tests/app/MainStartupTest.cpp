@@ -51,6 +51,7 @@ protected:
         stage = std::make_unique<rt::Stage>(800, 600, 20);
     }
     void TearDown() override {
+        logState().LineSink = nullptr;  // it points into this fixture
         document().Root.reset();
         if (root) stage->removeChild(root.get());
         root.reset();

@@ -40,7 +40,10 @@ protected:
         library.loadText(R"({"sounds": [{"name": "Pierde", "lengthMs": 200}]})", "sounds");
         engine().AudioDetected = true;
     }
-    void TearDown() override { rt::Library::setCurrent(nullptr); }
+    void TearDown() override {
+        rt::Library::setCurrent(nullptr);
+        rt::resetServices();  // the web opener of a test captures its locals
+    }
 
     // A question clip in the room with both answer buttons, bound to its behaviour; frame 1 wires them.
     rt::Clip* Question(const std::string& name = "mcPregunta") {
