@@ -156,6 +156,7 @@ void LockDialogs(bool locked) {
     Engine& e = engine();
     e.DialogsLocked = locked;
     rt::DisplayObject* window = e.DialogWindow.get();
+    if (!window && BlockAdmin()) window = BlockAdmin()->DialogWindow.get();
     SetVisible(Child(window, "btnQuitDialogSpanish"), false);
     SetVisible(Child(window, "btnQuitDialogEnglish"), false);
     if (locked) {
