@@ -24,14 +24,9 @@ protected:
     void SetUp() override {
         ResetDocument();
         app::RegisterSpeechBubble();
-        ASSERT_TRUE(library.loadText(ReadFile(ZUVOZ_ART_DIR "/presentation.json"), "presentation.json"));
+        ASSERT_TRUE(library.loadText(ReadFile(ZUVOZ_FIXTURES_DIR "/art/presentation/bubble.json"), "bubble.json"));
         bubble = library.createClip(app::kSpeechBubbleLinkage);
-        ASSERT_TRUE(bubble);
-        bar = bubble->getChildByName("mcBarFondo2")->asClip();
-        bar->setX(10);
-        bar->setY(10);
-        bar->setWidth(100);
-        bar->setHeight(40);
+        ASSERT_TRUE(bubble);  // a bar of 100 x 40 at (10, 10)
     }
     rt::Clip* Surface(const char* name) { return bubble->getChildByName(name)->asClip(); }
     const rt::ShapePrimitive* Box(const char* name) {
@@ -40,10 +35,13 @@ protected:
     }
     rt::Library library;
     std::shared_ptr<rt::Clip> bubble;
-    rt::Clip* bar = nullptr;
 };
 
-TEST_F(SpeechBubbleTest, ArtHasTheNamedChildrenOfEveryPresentationClip) {
+TEST(PresentationArtTest, HasTheNamedChildrenOfEveryPresentationClip) {
+    rt::Library library;
+    ASSERT_TRUE(library.loadText(ReadFile(ZUVOZ_ART_DIR "/presentation.json"), "presentation.json"));
+    auto bubble = library.createClip(app::kSpeechBubbleLinkage);
+    ASSERT_TRUE(bubble);
     for (const char* name : {"txtPopUp", "mcBarFondo", "mcBarFondo2", "mc_globe_mcx", "mc_globe_mcx2"})
         EXPECT_NE(bubble->getChildByName(name), nullptr) << name;
     auto window = library.createClip("mcDialogWindow_1");
