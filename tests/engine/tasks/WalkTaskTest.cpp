@@ -81,6 +81,31 @@ TEST_F(WalkTaskTest, ASecondFloorTapCutsTheWalkShortAndWalksToTheNewPoint) {
     EXPECT_EQ(ana->mc->y(), 351);
 }
 
+TEST_F(WalkTaskTest, WalksTowardExitArrowsArePlacedAtOnceUnlessADelayFlowWalks) {
+    objItem* arrow = Prop("mcFlecha", "FLECHA_SALIDA", 600, 400, 40, 40);
+    fixtures::AddBoxClip(arrow->mc.get(), "mcTarget", 10, 40, 10, 10);  // centre (615, 445)
+    objFriend* tap = arrow->AddFriend("MOUSE");
+    objTask* direct = Add(tap, "SALE", "WALK", "FLOW_ITEM");
+    direct->Position = "BACK";
+    arrow->LinkFriends();
+    Prepare(tap);
+    InitTasks(tap);
+    EXPECT_FALSE(Walking());
+    EXPECT_EQ(ana->mc->x(), 615);
+    EXPECT_EQ(ana->mc->y(), 445);
+    EXPECT_EQ(ana->mc->currentLabel(), "Stand_Back");
+    EXPECT_NE(direct->State, TASK_RUNNING);
+    EXPECT_TRUE(direct->DirectWalk.asBool());
+    FinishAllFlows();
+    ana->mc->setX(101.5);
+    objFriend* story = Flow("DELAY_SALIDA", arrow);
+    story->TargetItem = arrow;
+    Add(story, "SALE", "WALK", "FLOW_ITEM");
+    Prepare(story);
+    InitTasks(story);
+    EXPECT_TRUE(Walking());
+}
+
 TEST_F(WalkTaskTest, AWalkRequestedDuringAWalkFinishesWithIt) {
     InitTasks(floor);
     engine().ReleaseXMouse = 301;
