@@ -5,6 +5,7 @@
 #include "PresentationFixture.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Flows.h"
+#include "engine/core/Input.h"
 #include "engine/core/Variables.h"
 #include "engine/presentation/Dialogs.h"
 #include "engine/presentation/TaskTexts.h"
@@ -193,6 +194,58 @@ TEST_F(PanelTest, ASparePhraseExpiresAfterItsReadingTime) {
     Frame();
     EXPECT_FALSE(PopUpVisible());
     EXPECT_TRUE(engine().LastPopUpSource.empty());
+}
+
+}  // namespace
+
+namespace {
+
+class ClickCloseTest : public PresentationTest {
+protected:
+    objTask* Start(bool clickToClose, bool finishFlow) {
+        flow = Flow("HABLA");
+        objTask* panel = Add(flow, "P1", "PANEL", 200, "hola");
+        panel->ClickToClose = clickToClose;
+        panel->FinishFlowOnClose = finishFlow;
+        Add(flow, "D1", "DUMMY", "", "", "P1");
+        Prepare(flow);
+        Frame(1, [&] { InitTasks(flow); });
+        return panel;
+    }
+    void Press() {
+        rt::Event event;
+        event.type = rt::events::MouseDown;
+        event.target = doc.root.get();
+        OnMouseDown(event);
+    }
+    objFriend* flow = nullptr;
+};
+
+TEST_F(ClickCloseTest, APressClosesTheTextOnceItsFlowRanTwoFrames) {
+    objTask* panel = Start(true, false);
+    Frame();
+    Press();
+    EXPECT_TRUE(PopUpVisible());  // too early
+    Frame(2);
+    Press();
+    EXPECT_FALSE(PopUpVisible());
+    EXPECT_EQ(panel->State, TASK_FINISHED);
+    EXPECT_EQ(engine().curDelayTexto, engine().curDelay + 1);  // nothing left to expire
+    Frame();
+    EXPECT_NE(engine().curFlowFriend, nullptr);  // the flow goes on with its next task
+}
+
+TEST_F(ClickCloseTest, ClickToCloseOffKeepsTheTextAndFinishFlowOnCloseEndsTheFlow) {
+    Start(false, false);
+    Frame(3);
+    Press();
+    EXPECT_TRUE(PopUpVisible());
+    FinishAllFlows();
+    Start(true, true);
+    Frame(3);
+    Press();
+    EXPECT_FALSE(PopUpVisible());
+    EXPECT_EQ(engine().curFlowFriend, nullptr);
 }
 
 }  // namespace
