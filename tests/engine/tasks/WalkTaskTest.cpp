@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/ContentHooks.h"
+#include "engine/core/Document.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Flows.h"
+#include "engine/core/Loader.h"
 #include "engine/core/Log.h"
+#include "engine/core/Lookups.h"
+#include "engine/core/MainLoop.h"
 #include "engine/core/Variables.h"
+#include "engine/presentation/Languages.h"
 #include "engine/tasks/Task.h"
 #include "engine/world/Characters.h"
 #include "engine/world/Flows.h"
@@ -190,13 +196,6 @@ TEST_F(WalkTaskTest, ACharacterWalkTakesTheNearerFreeSideOfItsTarget) {
 }  // namespace
 
 // ---- The whole engine, headless ----
-
-#include "engine/core/ContentHooks.h"
-#include "engine/core/Document.h"
-#include "engine/core/Loader.h"
-#include "engine/core/Lookups.h"
-#include "engine/core/MainLoop.h"
-#include "engine/presentation/Languages.h"
 
 namespace {
 

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Engine.h"
+#include "engine/world/Item.h"
 #include "engine/world/Perspective.h"
+#include "engine/world/Scene.h"
+#include "fixtures/MovementFixture.h"
+#include "platform/Display.h"
 
 namespace {
 
@@ -51,12 +56,6 @@ TEST(ProximityFactor, LinesTheWrongWayRoundNeverDivide) {
 }  // namespace
 
 // ---- On clips ----
-
-#include "engine/core/Engine.h"
-#include "engine/world/Item.h"
-#include "engine/world/Scene.h"
-#include "fixtures/MovementFixture.h"
-#include "platform/Display.h"
 
 namespace {
 

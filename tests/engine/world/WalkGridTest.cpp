@@ -1,6 +1,16 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Document.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Lookups.h"
+#include "engine/world/Item.h"
+#include "engine/world/Scene.h"
 #include "engine/world/WalkGrid.h"
+#include "engine/world/WalkGridTools.h"
+#include "fixtures/MovementFixture.h"
+#include "platform/Display.h"
+#include "platform/Http.h"
+#include "platform/Services.h"
 
 namespace {
 
@@ -97,13 +107,6 @@ TEST(Rounding, HalvesGoUp) {
 }  // namespace
 
 // ---- Grid operations on a scene ----
-
-#include "engine/core/Document.h"
-#include "engine/core/Engine.h"
-#include "engine/world/Item.h"
-#include "engine/world/Scene.h"
-#include "fixtures/MovementFixture.h"
-#include "platform/Display.h"
 
 namespace {
 
@@ -266,11 +269,6 @@ TEST_F(SceneGridTest, NoTerrainModeMakesEverythingWalkableInOneFrame) {
 }  // namespace
 
 // ---- Design-time tools ----
-
-#include "engine/core/Lookups.h"
-#include "engine/world/WalkGridTools.h"
-#include "platform/Http.h"
-#include "platform/Services.h"
 
 namespace {
 
