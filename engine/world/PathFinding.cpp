@@ -269,7 +269,12 @@ void ProcessTerrainClickAt(std::optional<rt::Point> given, objMovieCharacter* wa
     if (!walker || walker->swWalking) return;
     objScene* scene = e.curScene;
     rt::Clip* clip = walker->CurMovie.get();
-    if (!scene || !scene->Movie || !clip) return;
+    if (!scene || !scene->Movie || !clip) {
+        // A record that was never placed has nothing to walk; its task ends so that its flow can end.
+        WriteLog("WARNING!!! El caracter " + walker->MovieName + " no tiene movie en la escena actual, no camina");
+        walker->FinishWalkTasks(false);
+        return;
+    }
     objTask* task = walker->WalkTask;
     const rt::Point point = given ? *given : scene->Movie->globalToLocal(RootPointer());
     if (document().FastTesting || DirectWalk(task)) {
