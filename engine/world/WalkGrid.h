@@ -64,9 +64,14 @@ void CellToPoint(int row, int col, GridPoint& out);
 bool CellIsWalkable(const TerrainGrid& grid, int row, int col);
 
 // --- Base scans and blocking ---
+// Prepares the scan window of the item's base (mcBase, or the terrain clip): 0 ready, 1 no clip, 2 no base.
 int ComputeBaseCells(objScene* scene, objItem* item);
+// One slice of six rows of a prepared scan: 0 rows remain, 2 done.
 int RasterizeBase(objScene* scene, objItem* item, bool block);
+// Does the scene point (WalkRange origin + dx, dy) hit the clip's drawn shape?
 bool CellHitTest(objScene* scene, double dx, double dy, const rt::DisplayObject* clip);
+// Blocks or frees the cells under the item's base; freeing re-blocks the bases that overlap it (unless
+// skipReblock, which leaves them to ReblockOverlappingBases).
 void BlockItemBase(objScene* scene, objItem* item, bool block, bool skipReblock = false);
 void ReleaseOverlappingBases(objItem* item);
 void ReblockOverlappingBases(objItem* item);
