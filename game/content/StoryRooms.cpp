@@ -27,7 +27,6 @@ public:
 
 const char* const kStillClips[] = {
     "mcCabezaAbuelita_Still",
-    "mcCabezaEstudiante_Still",
 };
 }  // namespace
 

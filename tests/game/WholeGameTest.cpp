@@ -1,0 +1,216 @@
+// The whole game played through the program's command line, headless: from the first frame to the finish
+// label, once with every question answered right and once visiting every wrong answer's outcome and its retry.
+// The player only ever answers questions, so the driver looks for the question on screen (display-tree dumps
+// every few frames), taps the chosen button at its drawn place and replays the run with that tap added: the
+// headless runs are deterministic, so each replay reaches the same point and goes one question further.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+// The question clips by their place in the room clips, and which button is the right one.
+struct Answer {
+    std::string Question;  // "mcCuartoCelular/mcPregunta2"
+    int Button;            // 1 or 2
+    std::string Outcome;   // the flow the answer starts
+};
+
+const Answer kTaxiNada{"mcCuartoTaxi/mcPregunta", 1, "DELAY_CUARTO_TAXI_NADA"};
+const Answer kTaxiAsegura{"mcCuartoTaxi/mcPregunta", 2, "DELAY_CUARTO_TAXI_ASEGURA"};
+const Answer kTaxiBolsoPiso{"mcCuartoTaxi/mcPregunta2", 1, "DELAY_CUARTO_TAXI_BOLSO_PISO"};
+const Answer kTaxiBolsoFalda{"mcCuartoTaxi/mcPregunta2", 2, "DELAY_CUARTO_TAXI_BOLSO_FALDA"};
+const Answer kCelularPierde1{"mcCuartoCelular/mcPregunta", 1, "DELAY_CUARTO_CELULAR_PIERDE1"};
+const Answer kCelularGana1{"mcCuartoCelular/mcPregunta", 2, "DELAY_CUARTO_CELULAR_GANA1"};
+const Answer kCelularGana2{"mcCuartoCelular/mcPregunta2", 1, "DELAY_CUARTO_CELULAR_GANA2"};
+const Answer kCelularPierde2{"mcCuartoCelular/mcPregunta2", 2, "DELAY_CUARTO_CELULAR_PIERDE1"};
+const Answer kAbuelitaPierde{"mcCuartoAbuelita/mcPregunta", 1, "DELAY_CUARTO_ABUELITA_PIERDE"};
+const Answer kAbuelitaCuelga{"mcCuartoAbuelita/mcPregunta", 2, "DELAY_CUARTO_ABUELITA_CUELGA"};
+const Answer kUniversidadPierde{"mcCuartoUniversidad/mcPregunta", 1, "DELAY_CUARTO_UNIVERSIDAD_PIERDE"};
+const Answer kUniversidadGana{"mcCuartoUniversidad/mcPregunta", 2, "DELAY_CUARTO_UNIVERSIDAD_GANA"};
+
+constexpr int kDumpStep = 40;      // frames between two looks at the screen
+constexpr int kSearchWindow = 3000;  // frames looked at per replay
+constexpr int kLongestWait = 9000;   // no question comes later than this after the last answer
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+const json* Object(const json& dump, const std::string& path) {
+    for (const auto& o : dump["objects"])
+        if (o["path"] == path) return &o;
+    return nullptr;
+}
+
+class WholeGameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "zuvoz-game-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    std::string File(const std::string& name) const { return (fs::path(dir_) / name).string(); }
+
+    // Replays the game from its first frame with the taps so far; true when the program ended normally.
+    bool Run(int frames, const std::vector<int>& dumps) {
+        std::ofstream input(File("input.txt"));
+        for (const std::string& line : taps_) input << line << "\n";
+        input.close();
+        std::string cmd = "timeout 600 '" + std::string(ZUVOZ_BIN) + "' --headless --storage '" + File("storage") +
+                          "' --frames " + std::to_string(frames) + " --input '" + File("input.txt") + "' --log '" +
+                          File("log.txt") + "'";
+        for (int frame : dumps) cmd += " --dump-tree " + std::to_string(frame) + ":'" + DumpFile(frame) + "'";
+        cmd += " >'" + File("stdout") + "' 2>'" + File("stderr") + "'";
+        const int status = std::system(cmd.c_str());
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    std::string DumpFile(int frame) const { return File("dump" + std::to_string(frame) + ".json"); }
+    json Dump(int frame) const {
+        const std::string text = ReadAll(DumpFile(frame));
+        return text.empty() ? json::object({{"objects", json::array()}}) : json::parse(text);
+    }
+
+    // The first frame after `from_` with the answer's question waiting on screen in the room being played,
+    // with the drawn centre of the answer's button; frame 0 when it never comes.
+    struct Sighting {
+        int Frame = 0;
+        int X = 0, Y = 0;
+    };
+    Sighting WaitForQuestion(const Answer& answer) {
+        const std::string room = "root/" + answer.Question.substr(0, answer.Question.find('/'));
+        const std::string question = "root/" + answer.Question;
+        const std::string button = question + "/btnRespuesta" + std::to_string(answer.Button);
+        for (int start = from_; start < from_ + kLongestWait; start += kSearchWindow) {
+            std::vector<int> dumps;
+            for (int f = start + kDumpStep; f <= start + kSearchWindow; f += kDumpStep) dumps.push_back(f);
+            if (!Run(dumps.back(), dumps)) {
+                ADD_FAILURE() << "the program failed: " << ReadAll(File("stderr"));
+                return {};
+            }
+            Sighting seen;
+            for (int frame : dumps) {
+                if (seen.Frame == 0) {
+                    const json dump = Dump(frame);
+                    const json* r = Object(dump, room);
+                    const json* q = Object(dump, question);
+                    const json* b = Object(dump, button);
+                    // Rooms that are not being played are moved out of the stage.
+                    if (r && q && b && (*r)["visible"] && (*r)["bounds"]["y"].get<double>() > -1000 &&
+                        (*q)["visible"]) {
+                        const json& box = (*b)["bounds"];
+                        seen = {frame, static_cast<int>(box["x"].get<double>() + box["width"].get<double>() / 2),
+                                static_cast<int>(box["y"].get<double>() + box["height"].get<double>() / 2)};
+                    }
+                }
+                fs::remove(DumpFile(frame));
+            }
+            if (seen.Frame) return seen;
+        }
+        return {};
+    }
+
+    // Waits for the question, taps the answer and checks that its outcome flow started.
+    void Choose(const Answer& answer) {
+        SCOPED_TRACE(answer.Question + " answer " + std::to_string(answer.Button));
+        const Sighting seen = WaitForQuestion(answer);
+        ASSERT_NE(seen.Frame, 0) << "the question never came; log tail:\n" << LogTail();
+        // A tap while the flow that showed the question is still ending is dropped, so a second one follows.
+        for (int later : {5, 25})
+            taps_.push_back(std::to_string(seen.Frame + later) + " tap " + std::to_string(seen.X) + " " +
+                            std::to_string(seen.Y));
+        from_ = seen.Frame + 30;
+        ++expected_[answer.Outcome];
+    }
+
+    // Plays on until the game has ended and checks its last picture.
+    void ExpectFinished() {
+        const int end = from_ + kLongestWait;
+        ASSERT_TRUE(Run(end, {end}));
+        const json dump = Dump(end);
+        const json* root = Object(dump, "root");
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ((*root)["label"], "Demo");
+        const json* finish = Object(dump, "root/mcFinish");
+        ASSERT_NE(finish, nullptr);
+        EXPECT_TRUE((*finish)["visible"]);
+        const std::string log = ReadAll(File("log.txt"));
+        EXPECT_NE(log.find("Mandamos a :Demo"), std::string::npos);
+        EXPECT_EQ(log.find("FATAL ERROR"), std::string::npos) << log.substr(log.find("FATAL ERROR"), 300);
+        // Every tap started its outcome flow (each question showed again only after its outcome ended).
+        for (const auto& [flow, times] : expected_) EXPECT_EQ(Started(flow), times) << flow;
+    }
+
+    static int CountOf(const std::string& text, const std::string& what) {
+        int n = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+        return n;
+    }
+    std::string LogTail() const {
+        const std::string log = ReadAll(File("log.txt"));
+        return log.size() > 3000 ? log.substr(log.size() - 3000) : log;
+    }
+    int Started(const std::string& flow) const { return CountOf(ReadAll(File("log.txt")), "Se inicia el flujo: " + flow); }
+
+    std::string dir_;
+    std::vector<std::string> taps_;
+    int from_ = 1;
+    std::map<std::string, int> expected_;  // outcome flow -> times it must have started
+};
+
+TEST_F(WholeGameTest, RightAnswersReachTheFinishLabel) {
+    for (const Answer* answer : {&kTaxiAsegura, &kTaxiBolsoPiso, &kCelularGana1, &kCelularGana2, &kAbuelitaCuelga,
+                                 &kUniversidadGana}) {
+        Choose(*answer);
+        if (HasFatalFailure() || HasFailure()) return;
+    }
+    ExpectFinished();
+    // The right road passes the chicken shop and the street's return, and each room's title once.
+    EXPECT_EQ(Started("DELAY_CUARTO_CELULAR_REGRESA"), 1);
+    EXPECT_EQ(Started("DELAY_CUARTO_ABUELITA_TITULO"), 1);
+    EXPECT_EQ(Started("DELAY_CUARTO_UNIVERSIDAD_TITULO"), 1);
+    EXPECT_EQ(Started("DELAY_CUARTO_ABUELITA_INTRO"), 1);
+    EXPECT_EQ(Started("DELAY_CUARTO_UNIVERSIDAD_INTRO"), 1);
+}
+
+TEST_F(WholeGameTest, EveryWrongAnswerPlaysItsOutcomeAndItsRetry) {
+    // Each wrong answer is followed by the same question again (the retry), which is then answered right.
+    for (const Answer* answer : {&kTaxiNada, &kTaxiAsegura, &kTaxiBolsoFalda, &kTaxiBolsoPiso, &kCelularPierde1,
+                                 &kCelularGana1, &kCelularPierde2, &kCelularGana2, &kAbuelitaPierde, &kAbuelitaCuelga,
+                                 &kUniversidadPierde, &kUniversidadGana}) {
+        Choose(*answer);
+        if (HasFatalFailure() || HasFailure()) return;
+    }
+    ExpectFinished();
+    // The retries replay the situations without their titles; the grandmother's loss passes the interstitial
+    // room; the street's losing flow serves both of its questions.
+    EXPECT_EQ(Started("DELAY_CUARTO_CELULAR_PIERDE1"), 2);
+    EXPECT_EQ(Started("DELAY_CUARTO_CELULAR_INTRO1"), 4);
+    EXPECT_EQ(Started("DELAY_CUARTO_ABUELITA_INTRO"), 2);
+    EXPECT_EQ(Started("DELAY_CUARTO_ABUELITA_TITULO"), 1);
+    EXPECT_EQ(Started("DELAY_CUARTO_UNIVERSIDAD_INTRO"), 2);
+    EXPECT_EQ(Started("DELAY_CUARTO_UNIVERSIDAD_TITULO"), 1);
+    const std::string log = ReadAll(File("log.txt"));
+    EXPECT_NE(log.find("Finaliza la Tarea : A_CUARTO_LEYENDA"), std::string::npos);
+}
+
+}  // namespace
