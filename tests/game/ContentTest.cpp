@@ -3,9 +3,11 @@
 // hooks. The story itself is played by TaxiStoryTest through the program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "app/shell/AnimationClips.h"
 #include "app/shell/Behaviours.h"
 #include "engine/core/Document.h"
 #include "engine/core/Engine.h"
@@ -207,6 +209,55 @@ TEST_F(ContentTest, TheInterstitialCaptionShowsTheCurrentLanguage) {
     ASSERT_TRUE(caption && caption->asClip());
     EXPECT_EQ(caption->asClip()->currentLabel(), "Spanish");
     EXPECT_FALSE(caption->asClip()->isPlaying());
+}
+
+// Each segment the rooms play and wait for runs from its label to the next end frame of its clip's class,
+// without crossing another label; rest poses exist and sit on no end frame.
+TEST(AnimationArtTest, SegmentsEndOnTheEndFramesOfTheirClips) {
+    struct Row {
+        const char* linkage;
+        std::vector<std::string> segments;
+        std::vector<std::string> poses;
+    };
+    const Row rows[] = {
+        {"mcSenora_Graph_159", {"EstiraMano"}, {"Normal"}},
+        {"mcTaxi_Graph_163", {"Sube", "EchaSeguro", "AbrePuerta", "ApagaPuerta", "EnciendePuerta", "RompeLuna"},
+         {"Normal", "RobaCartera1", "BajaCartera", "LunaRota", "ApagaPuerta"}},
+        {"mcChorosTaxi_Graph_182",
+         {"Roba", "Roba2", "RobaCartera1", "RobaCartera1b", "TiraBujia", "TiraBujia2", "Choro1Sale", "Choro2Sale",
+          "Choro1Pierde2"},
+         {"Normal", "AbrePuerta", "RobaCartera1", "Choro1Sale", "Choro1Corre", "MueveManija", "Choro1Pierde",
+          "Choro1Pierde2", "Choro2Mira", "Choro2Parado", "Choro2Corre"}},
+        {"mcFenwo_118", {"Pulgar"}, {"Stand_Front", "Stand_Lateral", "Stand_Back", "DoblaBrazos", "Pose1", "Pose2"}},
+        {"mcMoto2_Graph_128", {}, {"Normal", "MiraFrente", "MiraAtras"}},
+    };
+    rt::Library library;
+    library.loadDirectory(ZUVOZ_ART_DIR);
+    for (const Row& row : rows) {
+        const rt::SymbolDef* symbol = library.symbolByLinkage(row.linkage);
+        ASSERT_TRUE(symbol) << row.linkage;
+        std::vector<int> ends;
+        for (const app::AnimationClipClass& cls : app::AnimationClipTable())
+            if (cls.linkage == row.linkage) ends = cls.endFrames;
+        auto frameOf = [&](const std::string& label) {
+            for (const rt::FrameLabel& l : symbol->labels)
+                if (l.name == label) return l.frame;
+            return 0;
+        };
+        for (const std::string& segment : row.segments) {
+            const int start = frameOf(segment);
+            ASSERT_GT(start, 0) << row.linkage << " " << segment;
+            auto end = std::find_if(ends.begin(), ends.end(), [start](int e) { return e > start; });
+            ASSERT_NE(end, ends.end()) << row.linkage << " " << segment << " has no end frame after it";
+            for (const rt::FrameLabel& l : symbol->labels)
+                EXPECT_FALSE(l.frame > start && l.frame < *end) << segment << " runs over " << l.name;
+        }
+        for (const std::string& pose : row.poses) {
+            const int frame = frameOf(pose);
+            EXPECT_GT(frame, 0) << row.linkage << " " << pose;
+            EXPECT_EQ(std::count(ends.begin(), ends.end(), frame), 0) << row.linkage << " " << pose;
+        }
+    }
 }
 
 TEST(DocumentOpsTest, AdChannelsAndGamePages) {
