@@ -206,14 +206,14 @@ TEST_F(PopUpTest, PreciseBoundsMeasureDrawnPixelsAndRefuseEmptyClips) {
     EXPECT_NEAR(bounds->y, 80, 1);
     EXPECT_NEAR(bounds->width, 10, 1);
 
-    // A flat clip (width but no height) has nothing to draw into: no result, one log line, no crash.
-    rt::Clip* flat = fixtures::AddClip(doc.root.get(), "mcPlano");
-    flat->graphics().beginFill(0);
-    flat->graphics().drawRect(0, 0, 50, 0);
-    if (flat->width() != 0) {
-        EXPECT_FALSE(GetVisibleBounds(flat).has_value());
-        EXPECT_TRUE(Logged("no tiene dimensiones, es un movie vacio"));
-    }
+    // A clip with a size of its own that is flattened on the stage (its parent scaled to 0) has nothing
+    // to draw into: no result, one log line, no crash.
+    rt::Clip* squashed = fixtures::AddClip(doc.root.get(), "mcAplastado");
+    squashed->setScaleX(0);
+    rt::Clip* flat = fixtures::AddBoxClip(squashed, "mcPlano", 0, 0, 50, 50);
+    ASSERT_GT(flat->width(), 0);
+    EXPECT_FALSE(GetVisibleBounds(flat).has_value());
+    EXPECT_TRUE(Logged("FATAL ERROR!!!!!!!!!!!!!!!     El movie: mcPlano hijo de : mcAplastado no tiene dimensiones"));
     // An empty clip has width 0: its (empty) bounding rectangle stands for it.
     EXPECT_TRUE(GetVisibleBounds(fixtures::AddClip(doc.root.get(), "mcVacio")).has_value());
 }
