@@ -32,8 +32,8 @@ struct Tap {
 };
 
 // The answers' buttons and when they are tapped, each well after its question showed.
-const Tap kTaps[] = {{1672, 400, 290}, {2472, 400, 380}, {3172, 400, 380}, {4072, 400, 290}};
-constexpr int kSituationFrames = 4800;
+const Tap kTaps[] = {{1732, 400, 290}, {2532, 400, 380}, {3232, 400, 380}, {4132, 400, 290}};
+constexpr int kSituationFrames = 4900;
 
 void BM_TaxiSituation(benchmark::State& state) {
     for (auto _ : state) {

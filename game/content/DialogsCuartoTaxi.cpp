@@ -27,8 +27,8 @@ void DialogsCuartoTaxi() {
              "salir lastimados cuando un robo ya está en marcha.",
              {TaskAtStart("FENWO_CUARTO_TAXI_GSTOP_POSE2")}),
         line("INTRO_5", "INTRO_6",
-             "En este juego te presento cuatro situaciones basadas en los tipos de robo más comunes. Tú eliges "
-             "qué hacer en cada una de ellas, y cada decisión tendrá su propio desenlace.",
+             "En este juego te presento cuatro situaciones basadas en los tipos de robo más comunes en nuestras "
+             "calles. En cada una tú eliges qué hacer, y cada una de tus decisiones tendrá su propio desenlace.",
              {TaskAtStart("FENWO_CUARTO_TAXI_GSTOP_DOBLA_BRAZOS")}),
         line("INTRO_6", "",
              "El juego es sencillo y no necesita más instrucciones. Espero que elijas bien. ¡Pasemos a la "

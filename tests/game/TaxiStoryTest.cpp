@@ -27,11 +27,11 @@ constexpr const char* kSecondAnswer = "400 380";
 // its question has ended, each dump in the middle of what it checks.
 struct Frames {
     static constexpr int TapDuringSituation = 1560;  // the question is not up yet: dropped
-    static constexpr int AnswerNada = 1700;
-    static constexpr int AnswerAsegura = 2500;
-    static constexpr int AnswerBolsoFalda = 3200;
-    static constexpr int AnswerBolsoPiso = 4100;
-    static constexpr int Last = 5000;
+    static constexpr int AnswerNada = 1760;
+    static constexpr int AnswerAsegura = 2560;
+    static constexpr int AnswerBolsoFalda = 3260;
+    static constexpr int AnswerBolsoPiso = 4160;
+    static constexpr int Last = 5100;
 };
 
 struct Dump {
@@ -40,9 +40,9 @@ struct Dump {
 };
 
 const Dump kDumps[] = {
-    {100, "intro"},          {1470, "title"},        {1690, "question1"},  {1730, "answered1"},
-    {1950, "commentA"},      {2400, "question1again"}, {2800, "commentB"},  {3100, "question2"},
-    {3500, "commentD"},      {4000, "question2again"}, {4500, "commentC"},  {Frames::Last, "street"},
+    {100, "intro"},         {1510, "title"},          {1740, "question1"}, {1790, "answered1"},
+    {2010, "commentA"},     {2480, "question1again"}, {2860, "commentB"},  {3180, "question2"},
+    {3560, "commentD"},     {4060, "question2again"}, {4560, "commentC"},  {Frames::Last, "street"},
 };
 
 std::string ReadAll(const fs::path& p) {
