@@ -22,11 +22,14 @@ using nlohmann::json;
 // The answer buttons of both question clips, in stage coordinates.
 constexpr const char* kFirstAnswer = "400 290";
 constexpr const char* kSecondAnswer = "400 380";
+// The lady at the corner while she hails the taxi.
+constexpr const char* kLady = "270 330";
 
 // Program frames of the run. The story's own timing fixes them: each tap comes well after the flow that shows
 // its question has ended, each dump in the middle of what it checks.
 struct Frames {
     static constexpr int TapDuringSituation = 1560;  // the question is not up yet: dropped
+    static constexpr int TapOnTheLady = 1565;        // the world's items take no taps in this game
     static constexpr int AnswerNada = 1760;
     static constexpr int AnswerAsegura = 2560;
     static constexpr int AnswerBolsoFalda = 3260;
@@ -90,6 +93,7 @@ protected:
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir_ = pattern;
         std::ofstream(dir_ / "input.txt") << Frames::TapDuringSituation << " tap " << kFirstAnswer << "\n"
+                                          << Frames::TapOnTheLady << " tap " << kLady << "\n"
                                           << Frames::AnswerNada << " tap " << kFirstAnswer << "\n"
                                           << Frames::AnswerAsegura << " tap " << kSecondAnswer << "\n"
                                           << Frames::AnswerBolsoFalda << " tap " << kSecondAnswer << "\n"
