@@ -794,13 +794,19 @@ bool Clip::gotoFrame(int absoluteFrame, bool play) {
 }
 
 bool Clip::gotoAndStop(int frame, const std::string& scene) { return gotoFrame(resolveFrame(frame, scene), false); }
-bool Clip::gotoAndStop(const std::string& label, const std::string& scene) {
-    return gotoFrame(resolveLabel(label, scene), false);
+// A goto to a label the clip lacks answers false and is logged; code that only probes asks hasLabel first.
+bool Clip::gotoLabel(const std::string& label, const std::string& scene, bool play) {
+    int frame = resolveLabel(label, scene);
+    if (frame == 0) {
+        logLine("Goto on '" + name() + "' (" + def_->id + ") failed: no label '" + label + "'" +
+                (scene.empty() ? "" : " in scene '" + scene + "'"));
+        return false;
+    }
+    return gotoFrame(frame, play);
 }
+bool Clip::gotoAndStop(const std::string& label, const std::string& scene) { return gotoLabel(label, scene, false); }
 bool Clip::gotoAndPlay(int frame, const std::string& scene) { return gotoFrame(resolveFrame(frame, scene), true); }
-bool Clip::gotoAndPlay(const std::string& label, const std::string& scene) {
-    return gotoFrame(resolveLabel(label, scene), true);
-}
+bool Clip::gotoAndPlay(const std::string& label, const std::string& scene) { return gotoLabel(label, scene, true); }
 
 void Clip::play() {
     if (!isButton()) playing_ = true;

@@ -325,6 +325,7 @@ private:
     std::vector<Placed> placed_;          // by placement index in the def
     std::shared_ptr<Container> hitArea_;  // buttons: the children of frame 4
     bool gotoFrame(int absoluteFrame, bool play);
+    bool gotoLabel(const std::string& label, const std::string& scene, bool play);
     void enterFrame(int absoluteFrame, bool runScriptNow);
     void runScript();
     void rebuildChildren(std::vector<std::shared_ptr<DisplayObject>>* created);

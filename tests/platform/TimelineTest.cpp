@@ -44,6 +44,7 @@ TEST_F(TimelineTest, GotoRunsTheNewFramesScriptBeforeItReturns) {
 TEST_F(TimelineTest, MissingLabelsAndFramesChangeNothing) {
     clip->gotoAndPlay(3);
     rec.clear();
+    rt::testing::LogLines log;
     struct Case {
         const char* what;
         std::function<bool()> go;
@@ -60,6 +61,7 @@ TEST_F(TimelineTest, MissingLabelsAndFramesChangeNothing) {
         EXPECT_TRUE(clip->isPlaying()) << c.what;
     }
     EXPECT_EQ(rec.joined(), "");
+    EXPECT_TRUE(log.contains("no label 'Run'"));  // a goto to a missing label names it in the log
     EXPECT_TRUE(clip->hasLabel("End"));
     EXPECT_FALSE(clip->hasLabel("Run"));
     EXPECT_EQ(clip->labels().size(), 3u);
