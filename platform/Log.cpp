@@ -21,4 +21,10 @@ void logLine(const std::string& line) {
 
 void setLogSink(LogSink s) { sink() = std::move(s); }
 
+std::string printable(const std::string& text) {
+    std::string out;
+    for (unsigned char c : text) out += (c < 0x20 || c == 0x7f) ? '?' : static_cast<char>(c);
+    return out;
+}
+
 }  // namespace rt

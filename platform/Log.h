@@ -9,5 +9,7 @@ namespace rt {
 void logLine(const std::string& line);
 using LogSink = std::function<void(const std::string&)>;
 void setLogSink(LogSink sink);  // empty restores stderr
+// Outside text made safe for one log line: control characters become '?'.
+std::string printable(const std::string& text);
 
 }  // namespace rt

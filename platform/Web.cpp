@@ -24,12 +24,6 @@ bool startsWithNoCase(const std::string& s, const char* prefix) {
     return true;
 }
 
-std::string printable(const std::string& s) {
-    std::string out;
-    for (unsigned char c : s) out += (c < 0x20 || c == 0x7f) ? '?' : static_cast<char>(c);
-    return out;
-}
-
 }  // namespace
 
 bool spawnProgram(const std::vector<std::string>& argv) {
