@@ -40,7 +40,7 @@ const Answer kAbuelitaCuelga{"mcCuartoAbuelita/mcPregunta", 2, "DELAY_CUARTO_ABU
 const Answer kUniversidadPierde{"mcCuartoUniversidad/mcPregunta", 1, "DELAY_CUARTO_UNIVERSIDAD_PIERDE"};
 const Answer kUniversidadGana{"mcCuartoUniversidad/mcPregunta", 2, "DELAY_CUARTO_UNIVERSIDAD_GANA"};
 
-constexpr int kDumpStep = 40;      // frames between two looks at the screen
+constexpr int kDumpStep = 150;       // frames between two looks at the screen (a question waits for its answer)
 constexpr int kSearchWindow = 3000;  // frames looked at per replay
 constexpr int kLongestWait = 9000;   // no question comes later than this after the last answer
 
