@@ -15,6 +15,7 @@
 #include "engine/core/Lookups.h"
 #include "engine/core/MainLoop.h"
 #include "engine/presentation/Dialogs.h"
+#include "engine/presentation/Languages.h"
 #include "engine/tasks/Task.h"
 #include "engine/world/Characters.h"
 #include "engine/world/Flows.h"
@@ -33,6 +34,8 @@ protected:
         rt::Library::setCurrent(&library);
         app::RegisterBehaviours();  // the clips' behaviours and the content's hooks and builders
         library.loadDirectory(ZUVOZ_ART_DIR);
+        document().Language = Language();
+        RegisterLanguages();
         for (const char* room : {"mcCuartoLeyenda", "mcCuartoTaxi", "mcCuartoPolleria"}) {
             auto clip = library.create(room);
             ASSERT_TRUE(clip) << room;
@@ -44,6 +47,8 @@ protected:
         ASSERT_EQ(engine().GameState, Engine::GAME_RUNNING) << logState().LogText;
     }
     void TearDown() override { rt::Library::setCurrent(nullptr); }
+    // The language in force while the rooms are built.
+    virtual std::string Language() const { return "Spanish"; }
 
     // A flow of an item of the taxi room ("SCENE_START": the room's start flow, as every room has one).
     static objFriend* Flow(const std::string& item, const std::string& name) {
@@ -209,6 +214,38 @@ TEST_F(ContentTest, TheInterstitialCaptionShowsTheCurrentLanguage) {
     ASSERT_TRUE(caption && caption->asClip());
     EXPECT_EQ(caption->asClip()->currentLabel(), "Spanish");
     EXPECT_FALSE(caption->asClip()->isPlaying());
+}
+
+class EnglishContentTest : public ContentTest {
+protected:
+    std::string Language() const override { return "English"; }
+};
+
+TEST_F(EnglishContentTest, EveryTextOfTheRoomsIsThePlaceholder) {
+    for (const auto& [flow, task] : {std::pair{"DELAY_CUARTO_TAXI_NADA", "COMENTA_NOASEGURAR"},
+                                     {"DELAY_CUARTO_TAXI_ASEGURA", "COMENTA_FACIL"},
+                                     {"DELAY_CUARTO_TAXI_BOLSO_PISO", "COMENTA_GANASTE"},
+                                     {"DELAY_CUARTO_TAXI_BOLSO_FALDA", "COMENTA_BUJIERO"}}) {
+        objTask* comment = Flow("DELAY_CUARTO_TAXI", flow)->FindTask(task);
+        ASSERT_TRUE(comment) << task;
+        EXPECT_EQ(comment->PanelText.asText(), "MSG_ENGLISH") << task;
+    }
+    objBlockAdmin* admin = BlockAdmin();
+    ASSERT_TRUE(admin);
+    for (int n = 1; n <= 6; ++n) {
+        objBlock* block = admin->Blocks[admin->FindBlockIndex("INTRO_" + std::to_string(n))].get();
+        ASSERT_TRUE(block);
+        EXPECT_EQ(block->Texto, "MSG_ENGLISH");
+    }
+    objItem* moto = FindItem("MOTO_LADRONES2");
+    ASSERT_TRUE(moto);
+    EXPECT_EQ(moto->Caption().asText(), "MSG_ENGLISH");
+    objTask* look = moto->FindFriend("MOUSECUARTOPOLLERIA")->FindTask("MIRAR");
+    EXPECT_EQ(look->PanelText.asText(), "MSG_ENGLISH");
+
+    rt::Clip* room = FindScene("CUARTO_LEYENDA")->Movie.get();
+    auto* caption = static_cast<rt::Container*>(room->getChildByName("mcLeyenda"))->getChildByName("mcTexto30");
+    EXPECT_EQ(caption->asClip()->currentLabel(), "English");
 }
 
 // Each segment the rooms play and wait for runs from its label to the next end frame of its clip's class,
