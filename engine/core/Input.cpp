@@ -8,7 +8,6 @@
 #include "engine/core/PauseControl.h"
 #include "engine/persistence/SavedGame.h"
 #include "engine/presentation/DialogManager.h"
-#include "engine/core/LaterServices.h"
 #include "engine/presentation/Inventario.h"
 #include "engine/tasks/Task.h"
 #include "engine/world/ContextMenus.h"

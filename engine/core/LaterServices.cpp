@@ -1,8 +1,6 @@
 #include "engine/core/LaterServices.h"
 
-#include "engine/core/Engine.h"
-
-// Presentation (voices).
+// Voices.
 void VoiceProcessFrame(objVoice*) {}
 
 // Pause, Back key and saving.

@@ -3,20 +3,10 @@
 // under the name its subsystem gives it and does nothing until that subsystem lands; the issue that builds
 // one removes its line here (and its body in LaterServices.cpp) and declares it in its own header.
 // Nothing here pretends to work: callers get no effect and no result.
-#include <memory>
-#include <string>
 
-namespace rt {
-class Channel;
-class DisplayObject;
-}  // namespace rt
 class objVoice;
 
-// ---- Presentation: pop-ups, captions, dialogue manager ----
-// RefreshCaption, SetDialogWindowVisible and SetupOptionButton are built: engine/presentation/PopUps.h
-// and DialogWindow.h.
-#include "engine/presentation/DialogWindow.h"
-#include "engine/presentation/PopUps.h"
+// ---- Voices ----
 // One frame of an item's voice: lip-sync track and gesture clips follow the playing sound.
 void VoiceProcessFrame(objVoice* voice);
 
@@ -25,10 +15,6 @@ void VoiceProcessFrame(objVoice* voice);
 void RestartGame();
 // Every scene clip's sound volume (1 or 0).
 void SetScenesVolume(double volume);
-
-// ---- Sound ----
-// PlaySound and StopAllSounds are built: engine/persistence/SoundPlayback.h.
-#include "engine/persistence/SoundPlayback.h"
 
 // ---- Persistence ----
 // Empties the saved game so that a finished game cannot be continued.

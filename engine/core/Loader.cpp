@@ -12,6 +12,7 @@
 #include "engine/core/Lookups.h"
 #include "engine/core/Values.h"
 #include "engine/core/Variables.h"
+#include "engine/presentation/DialogWindow.h"
 #include "engine/presentation/Inventario.h"
 #include "engine/world/Characters.h"
 #include "engine/world/ContextMenus.h"

@@ -10,7 +10,6 @@
 #include "engine/core/Values.h"
 #include "engine/core/Variables.h"
 #include "engine/presentation/DialogManager.h"
-#include "engine/core/LaterServices.h"
 #include "engine/presentation/Inventario.h"
 #include "engine/tasks/Task.h"
 #include "engine/world/Characters.h"

@@ -9,7 +9,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Values.h"
-#include "engine/core/LaterServices.h"
 #include "engine/presentation/Inventario.h"
 #include "engine/tasks/Task.h"
 #include "engine/world/Conditions.h"
