@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#include <utility>
 
 #include "engine/core/Document.h"
 #include "engine/core/Engine.h"
@@ -28,13 +29,13 @@
 
 namespace {
 
-using Performer = void (objTask::*)();
+using Performer = TaskPerformer;
 
 // The 56 task types and their performers. A null performer belongs to a family that a later issue
 // builds: such a task is logged as not yet supported and finished, so that its flow goes on. When the
 // family lands, its line gets the member (one line per type).
-const std::unordered_map<std::string, Performer>& Performers() {
-    static const std::unordered_map<std::string, Performer> table = {
+std::unordered_map<std::string, Performer>& PerformerTable() {
+    static std::unordered_map<std::string, Performer> table = {
         {"WALK", &objTask::PerformWalk},
         {"TALK", &objTask::PerformTalk},
         {"SCREEN", &objTask::PerformScreen},
@@ -94,6 +95,8 @@ const std::unordered_map<std::string, Performer>& Performers() {
     };
     return table;
 }
+
+const std::unordered_map<std::string, Performer>& Performers() { return PerformerTable(); }
 
 // Entries into the event and sound families that the scheduler uses.
 const Performer kEnableEventTask = &objTask::EnableEventTask;
@@ -200,6 +203,12 @@ bool IsSupportedTaskType(const std::string& type) {
     if (it == Performers().end()) return false;
     if (type == "EVENT") return true;
     return it->second != nullptr;
+}
+
+TaskPerformer ReplaceTaskPerformer(const std::string& type, TaskPerformer performer) {
+    auto it = PerformerTable().find(type);
+    if (it == PerformerTable().end()) return nullptr;
+    return std::exchange(it->second, performer);
 }
 
 void EnableEventTaskOf(objTask& task) { Call(task, kEnableEventTask); }

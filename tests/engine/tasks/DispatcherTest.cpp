@@ -2,6 +2,9 @@
 // through a clip, types without a performer yet, unknown types.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Flows.h"
 #include "engine/tasks/Dispatcher.h"
@@ -115,8 +118,24 @@ TEST_F(DispatcherTest, UnknownTypeStaysRunningWithAWarning) {
     EXPECT_EQ(engine().curFlowFriend, flow) << "the running task keeps its flow alive";
 }
 
+// Every family has its performer in this build; the test takes MAP's out for its duration.
+class PerformerTakenOut {
+public:
+    explicit PerformerTakenOut(std::string type)
+        : type_(std::move(type)), saved_(ReplaceTaskPerformer(type_, nullptr)) {}
+    ~PerformerTakenOut() { ReplaceTaskPerformer(type_, saved_); }
+    PerformerTakenOut(const PerformerTakenOut&) = delete;
+    PerformerTakenOut& operator=(const PerformerTakenOut&) = delete;
+
+private:
+    std::string type_;
+    TaskPerformer saved_;
+};
+
 TEST_F(DispatcherTest, TypeWithoutPerformerYetFinishesSoTheFlowGoesOn) {
-    if (IsSupportedTaskType("MAP")) GTEST_SKIP() << "MAP has its performer now";
+    PerformerTakenOut noMap("MAP");
+    ASSERT_TRUE(IsKnownTaskType("MAP"));
+    ASSERT_FALSE(IsSupportedTaskType("MAP"));
     objFriend* flow = Flow("TOQUE");
     objTask* t = Add(flow, "A", "MAP");
     InitTasks(flow);
