@@ -9,6 +9,7 @@
 #include "engine/persistence/SavedGame.h"
 #include "engine/presentation/DialogManager.h"
 #include "engine/presentation/Inventario.h"
+#include "engine/presentation/TaskTexts.h"
 #include "engine/tasks/Task.h"
 #include "engine/world/ContextMenus.h"
 #include "engine/world/Flows.h"
@@ -63,8 +64,13 @@ void SetRootAlpha(double alpha) {
 
 bool IsBackKey(const rt::Event& e) { return e.type == rt::events::BackKey || e.keyCode == rt::keys::Back; }
 
-bool MayCloseByPress(const objTask* task, const objFriend* flow) {
-    return task && flow && flow->PassedFrames > 2 && (task->ClickToClose || document().FastTesting);
+// The main flow's text counts the frames of the running main flow, a free flow's text those of its own.
+bool MayCloseByPress(bool freeFlow) {
+    const Engine& e = engine();
+    const objTask* task = freeFlow ? e.PanelTaskFreeFlow : e.PanelTask;
+    const objFriend* flow = freeFlow ? (task ? task->ParentFlow : nullptr) : e.curFlowFriend;
+    return task && flow && flow->PassedFrames > 2 && PanelTextShown(freeFlow) &&
+           (task->ClickToClose || document().FastTesting);
 }
 
 // The runtime's Back event carries no release: a press that waits for its release is released at once.
@@ -146,12 +152,11 @@ void OnMouseDown(rt::Event& event) {
     Engine& e = engine();
     if (ExitMenuVisible() || PressOnSetupButton(event)) return;
     if (e.DialogTask) SkipSpokenLineOnPress();
-    if (MayCloseByPress(e.PanelTask, e.curFlowFriend)) {
+    if (MayCloseByPress(false)) {
         WriteLog("Se oculto el panel NORMAL por click en mcMain.onMouseDown");
         ClosePanel(e.PanelTask->FinishFlowOnClose);
     }
-    if (e.PanelTaskFreeFlow && MayCloseByPress(e.PanelTaskFreeFlow, e.PanelTaskFreeFlow->ParentFlow))
-        ClosePanelFreeFlow(e.PanelTaskFreeFlow->FinishFlowOnClose);
+    if (MayCloseByPress(true)) ClosePanelFreeFlow(e.PanelTaskFreeFlow->FinishFlowOnClose);
     Inventario::EndDrag();
 }
 

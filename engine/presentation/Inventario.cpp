@@ -9,6 +9,7 @@
 #include "engine/core/Lookups.h"
 #include "engine/core/Values.h"
 #include "engine/core/Variables.h"
+#include "engine/presentation/TaskTexts.h"
 #include "engine/tasks/Task.h"
 #include "engine/world/Characters.h"
 #include "engine/world/Conditions.h"
@@ -473,7 +474,10 @@ int Inventario::ProcessRelease(objItem* actor, objItem* target, objFriend* flow,
         return 0;
     }
     const bool fast = document().FastTesting;
-    if (objTask* panel = e.PanelTask; panel && panel->ParentFlow && panel->ParentFlow->PassedFrames > 2) {
+    // Only a text still up: a recorded task whose text is gone must neither hide a dialogue line nor
+    // swallow the release.
+    if (objTask* panel = e.PanelTask;
+        panel && panel->ParentFlow && panel->ParentFlow->PassedFrames > 2 && PanelTextShown(false)) {
         if (!panel->ClickToClose && !fast) return 0;
         ClosePopUp(false);
         e.curDelayTexto = e.curDelay + 1;
@@ -486,7 +490,8 @@ int Inventario::ProcessRelease(objItem* actor, objItem* target, objFriend* flow,
         e.PanelTask = nullptr;
     }
     if (objTask* panel = e.PanelTaskFreeFlow;
-        panel && panel->ParentFlow && panel->ParentFlow->PassedFrames > 2 && (panel->ClickToClose || fast)) {
+        panel && panel->ParentFlow && panel->ParentFlow->PassedFrames > 2 && PanelTextShown(true) &&
+        (panel->ClickToClose || fast)) {
         WriteLog("************* Se oculto el panel por click desde ProcessRelease");
         ClosePopUp(true);
         e.curDelayTextoFreeFlow = e.curDelayFreeFlow + 1;

@@ -89,6 +89,12 @@ bool ExpirePanel(bool freeFlow) {
 
 }  // namespace
 
+bool PanelTextShown(bool freeFlow) {
+    const Engine& e = engine();
+    if (!(freeFlow ? e.PanelTaskFreeFlow : e.PanelTask)) return false;
+    return freeFlow ? e.curDelayTextoFreeFlow <= e.curDelayFreeFlow : e.curDelayTexto <= e.curDelay;
+}
+
 int GetTextDelay(const std::string& text) {
     const std::string expanded = ToText(ExpandVars(text));
     const int length = Utf16Length(expanded);

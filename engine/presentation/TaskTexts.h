@@ -15,3 +15,7 @@ int GetTextDelay(const std::string& text);
 void ShowPanel(objTask* task, const std::string& text = "", std::optional<bool> rounded = std::nullopt);
 // Once per frame: hides the panel texts whose reading time is up and finishes their tasks.
 void CheckPanelDelay();
+// True while the recorded panel task of that pop-up still has its text up (its counter has not passed its
+// reading time). A task whose text was hidden stays recorded, but a tap must not close it again: the
+// pop-up may show a dialogue line by then.
+bool PanelTextShown(bool freeFlow);

@@ -2,6 +2,9 @@
 // PANEL, the two pop-ups of main and free flows, and the text of an option's spare phrase.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
 #include "PresentationFixture.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Flows.h"
@@ -246,6 +249,35 @@ TEST_F(ClickCloseTest, ClickToCloseOffKeepsTheTextAndFinishFlowOnCloseEndsTheFlo
     Press();
     EXPECT_FALSE(PopUpVisible());
     EXPECT_EQ(engine().curFlowFriend, nullptr);
+}
+
+// A text followed by a dialogue stays recorded after its end; a press during the dialogue's line (whose
+// block may not be closed by a press) leaves the line up, whether the text finished at once or was
+// running.
+TEST_F(ClickCloseTest, APressDuringALaterDialogueLineLeavesTheLineUp) {
+    auto block = std::make_shared<objBlock>("B1", "CURRENT_CHAR", "", "B");
+    block->Texto = "Una linea de dialogo";
+    block->ClickToClose = false;
+    block->FinishDialog = true;
+    AddBlock(block);
+    for (const char* subtype : {"NO_WAIT", "200"}) {
+        SCOPED_TRACE(subtype);
+        FinishAllFlows();
+        flow = Flow(std::string("HABLA") + subtype);
+        const bool noWait = subtype == std::string("NO_WAIT");
+        objTask* panel = Add(flow, "P1", "PANEL", subtype, "hola");
+        Add(flow, "T1", "TALK", "", "B1", noWait ? "P1" : "NUNCA");
+        Prepare(flow);
+        Frame(1, [&] { InitTasks(flow); });
+        if (!noWait) Frame(1, [&] { panel->StartTask("T1"); });  // the dialogue ends the running text
+        Frame(3);
+        ASSERT_EQ(engine().LastPopUpSource, "TALK");
+        ASSERT_EQ(engine().PanelTask, panel);
+        Press();
+        EXPECT_TRUE(PopUpVisible());
+        EXPECT_EQ(PopUpText(), "Una linea de dialogo");
+        EXPECT_EQ(engine().PanelTask, panel) << "the press left the finished text alone";
+    }
 }
 
 }  // namespace
