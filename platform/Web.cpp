@@ -76,11 +76,4 @@ std::string LoaderInfo::parameter(const std::string& key) const {
     return it == parameters.end() ? std::string() : it->second;
 }
 
-bool LoaderInfo::addParameter(const std::string& keyValue) {
-    size_t eq = keyValue.find('=');
-    if (eq == std::string::npos || eq == 0) return false;
-    parameters[keyValue.substr(0, eq)] = keyValue.substr(eq + 1);
-    return true;
-}
-
 }  // namespace rt

@@ -27,12 +27,12 @@ private:
     Spawner spawner_;
 };
 
-// The hosting page's script bridge. There is no page on the desktop: available() is false and every call
-// answers unset, so callers fall back.
 // Starts a program found on PATH with an argument list (argv[0] is the program), never through a shell,
 // and does not wait for it (a detached thread reaps it). False when it could not start.
 bool spawnProgram(const std::vector<std::string>& argv);
 
+// The hosting page's script bridge. There is no page on the desktop: available() is false and every call
+// answers unset, so callers fall back.
 class PageBridge {
 public:
     virtual ~PageBridge();
@@ -47,8 +47,6 @@ public:
     std::string url = "file:///zuvoz";
     uint64_t bytesLoaded = 1, bytesTotal = 1;
     std::string parameter(const std::string& key) const;  // "" when absent
-    // Adds one "KEY=VALUE" (the hosts' --param); false when there is no "=" or no key.
-    bool addParameter(const std::string& keyValue);
 };
 
 }  // namespace rt

@@ -74,14 +74,10 @@ TEST(PageBridge, IsAbsentOnTheDesktop) {
     EXPECT_TRUE(page.call("SaveTimeEn", {Value(12.5)}).isUnset());
 }
 
+// The hosts fill the parameters from --param KEY=VALUE (split in HostOptions, tested there).
 TEST(LoaderInfo, HoldsParametersFromTheCommandLine) {
     LoaderInfo loader;
-    EXPECT_TRUE(loader.addParameter("Language=English"));
-    EXPECT_TRUE(loader.addParameter("Firefox=1"));
-    EXPECT_TRUE(loader.addParameter("Empty="));
-    EXPECT_TRUE(loader.addParameter("Expr=a=b"));
-    EXPECT_FALSE(loader.addParameter("=x"));
-    EXPECT_FALSE(loader.addParameter("NoValue"));
+    loader.parameters = {{"Language", "English"}, {"Firefox", "1"}, {"Empty", ""}, {"Expr", "a=b"}};
     EXPECT_EQ(loader.parameter("Language"), "English");
     EXPECT_EQ(loader.parameter("Firefox"), "1");
     EXPECT_EQ(loader.parameter("Expr"), "a=b");
