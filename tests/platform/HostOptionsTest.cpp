@@ -62,7 +62,7 @@ TEST(HostOptions, RejectsBadArguments) {
         std::string mentions;
     } cases[] = {
         {{"--bogus"}, "--bogus"},
-        {{"game.swf"}, "game.swf"},
+        {{"game.json"}, "game.json"},
         {{"--frames"}, "--frames needs a value"},
         {{"--frames", "ten"}, "ten"},
         {{"--frames", "-3"}, "-3"},
