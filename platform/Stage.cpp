@@ -101,7 +101,7 @@ void Stage::queueTask(std::function<void()> fn) {
 // The frame cycle: the order of the list at the top of Stage.h.
 void Stage::tick() {
     deliverQueued();                         // 1. input, Back key, application events, finished sounds
-    std::vector<Entered> entered;
+    Entered entered;
     advanceClips(*this, entered);            // 2. every playing clip one frame on
     dispatchFrameEvent(events::EnterFrame);  // 3. enter-frame listeners
     runFrameScripts(entered);                // 4. scripts of the frames entered in step 2
@@ -132,11 +132,11 @@ void Stage::deliverQueued() {
 // Step 2, depth-first, parent before children. A clip that no tick has visited yet enters its frame 1 here
 // instead of advancing (its frame-1 script then runs in step 4). Nothing but timelines runs during this
 // walk, so the child lists only change under the clip being advanced.
-void Stage::advanceClips(DisplayObject& object, std::vector<Entered>& entered) {
+void Stage::advanceClips(DisplayObject& object, Entered& entered) {
     if (Clip* clip = object.asClip()) {
         bool enteredFrame = clip->takeFresh() || clip->advance();
-        if (enteredFrame && clip->scriptDue())
-            entered.push_back({std::static_pointer_cast<Clip>(keepAlive(clip)), clip});
+        // Every clip met here is a child, so a shared_ptr owns it.
+        if (enteredFrame && clip->scriptDue()) entered.push_back(std::static_pointer_cast<Clip>(keepAlive(clip)));
     }
     if (Container* c = object.asContainer()) {
         const auto& kids = c->children();
@@ -145,8 +145,8 @@ void Stage::advanceClips(DisplayObject& object, std::vector<Entered>& entered) {
 }
 
 // Step 4. A goto in step 3 already ran the script of the frame it went to; runPendingScript skips those.
-void Stage::runFrameScripts(const std::vector<Entered>& entered) {
-    for (const Entered& e : entered) e.clip->runPendingScript();
+void Stage::runFrameScripts(const Entered& entered) {
+    for (const auto& clip : entered) clip->runPendingScript();
 }
 
 // Steps 3 and 5: every listener in registration order. One removed during the broadcast does not run;

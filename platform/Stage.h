@@ -54,9 +54,6 @@ public:
 
     // One tick of the frame cycle (see the top of this file).
     void tick();
-    // A redraw right after an input event: input is delivered in step 1 and step 6 draws in the same
-    // tick, so the picture after the event is already the next one drawn; nothing more to do.
-    void updateAfterEvent() {}
     void setRenderer(Renderer* r) { renderer_ = r; }
 
     // The topmost object under a stage point that pointer switches allow, or null.
@@ -106,14 +103,12 @@ private:
     std::weak_ptr<DisplayObject> pressed_;               // got the pointer-down
     bool pressedStage_ = false;                          // ... or the stage did
     std::vector<std::weak_ptr<DisplayObject>> hovered_;  // under the pointer: target, then ancestors
-    struct Entered {
-        std::shared_ptr<Clip> keep;  // keeps the clip alive until its script ran
-        Clip* clip;
-    };
+    // Clips that entered a frame in step 2, kept alive until their scripts ran in step 4.
+    using Entered = std::vector<std::shared_ptr<Clip>>;
     // The steps of tick().
     void deliverQueued();
-    void advanceClips(DisplayObject& object, std::vector<Entered>& entered);
-    void runFrameScripts(const std::vector<Entered>& entered);
+    void advanceClips(DisplayObject& object, Entered& entered);
+    void runFrameScripts(const Entered& entered);
     static void dispatchFrameEvent(const std::string& type);
     void deliver(const InputEvent& e);
     DisplayObject* pointerTarget(double x, double y);  // hitTarget, else the stage
