@@ -54,6 +54,13 @@ void dumpObject(const DisplayObject& object, const std::string& parentPath, nloh
         for (const auto& child : container->children()) dumpObject(*child, path, out);
 }
 
+bool writeTextFile(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    return static_cast<bool>(out);
+}
+
 bool writeOutput(const FrameOutput& out, const std::function<bool(const std::string&)>& write) {
     std::error_code ec;
     auto dir = std::filesystem::path(out.file).parent_path();
@@ -126,13 +133,6 @@ std::string dumpDisplayTree(const Stage& stage) {
     };
     // Texts come from the art and the game; a broken byte must not stop the dump.
     return doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-}
-
-bool writeTextFile(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    return static_cast<bool>(out);
 }
 
 }  // namespace rt

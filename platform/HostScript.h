@@ -34,6 +34,5 @@ private:
 // instance names from the stage ("root/mcScene/mcWalkRange"), kind, visible, alpha, x, y and bounds in stage
 // coordinates; clips add frame, totalFrames, label and playing; text fields add text.
 std::string dumpDisplayTree(const Stage& stage);
-bool writeTextFile(const std::string& path, const std::string& text);
 
 }  // namespace rt

@@ -27,7 +27,6 @@ public:
     const SymbolDef* symbol(const std::string& id) const;            // by id
     const SymbolDef* symbolByLinkage(const std::string& name) const; // by linkage name
     std::shared_ptr<const SymbolDef> symbolShared(const std::string& id) const;  // by id, null when unknown
-    bool hasLinkage(const std::string& name) const { return symbolByLinkage(name) != nullptr; }
     // The root symbol of the document ("root" in the art, see docs/art.md).
     const std::string& rootSymbol() const { return rootSymbol_; }
 
