@@ -77,7 +77,7 @@ std::vector<Outline> pathOutlines(const std::string& path) {
         if (out.empty()) out.push_back({{at}, false});
         return out.back();
     };
-    for (const PathSegment& s : parsePath(path).segments) {
+    for (const PathSegment& s : cachedPathSegments(path)) {
         switch (s.op) {
             case PathSegment::Op::Move:
                 at = s.p[0];
@@ -137,7 +137,7 @@ Rect primitiveBounds(const ShapePrimitive& p, bool withStroke) {
     if (p.type == T::Rect || p.type == T::RoundRect || p.type == T::Ellipse) {
         r = {p.x, p.y, p.width, p.height};
     } else if (p.type == T::Path) {
-        r = pathBounds(parsePath(p.path).segments);
+        r = pathBounds(cachedPathSegments(p.path));
     } else if (p.points.size() >= 2) {
         double l = p.points[0], t = p.points[1], rr = l, b = t;
         for (size_t i = 0; i + 1 < p.points.size(); i += 2) {

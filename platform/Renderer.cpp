@@ -69,14 +69,6 @@ void setColor(cairo_t* cr, const Color& c, bool opaque) {
 const Container* containerOf(const DisplayObject& o) { return const_cast<DisplayObject&>(o).asContainer(); }
 const TextField* textFieldOf(const DisplayObject& o) { return const_cast<DisplayObject&>(o).asTextField(); }
 
-// Parsed path primitives, by their text: the same art paths are drawn every frame.
-const std::vector<PathSegment>& pathSegments(const std::string& text) {
-    static std::unordered_map<std::string, std::vector<PathSegment>> parsed;
-    if (auto it = parsed.find(text); it != parsed.end()) return it->second;
-    if (parsed.size() > 4096) parsed.clear();
-    return parsed.emplace(text, parsePath(text).segments).first->second;
-}
-
 void buildPath(cairo_t* cr, const ShapePrimitive& p) {
     using T = ShapePrimitive::Type;
     switch (p.type) {
@@ -115,7 +107,7 @@ void buildPath(cairo_t* cr, const ShapePrimitive& p) {
             if (p.type == T::Polygon) cairo_close_path(cr);
             break;
         case T::Path:
-            for (const auto& s : pathSegments(p.path)) {
+            for (const auto& s : cachedPathSegments(p.path)) {
                 switch (s.op) {
                     case PathSegment::Op::Move: cairo_move_to(cr, s.p[0].x, s.p[0].y); break;
                     case PathSegment::Op::Line: cairo_line_to(cr, s.p[0].x, s.p[0].y); break;

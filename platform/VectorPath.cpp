@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <unordered_map>
 
 namespace rt {
 
@@ -102,6 +103,14 @@ ParsedPath parsePath(const std::string& text) {
         out.segments.push_back(seg);
     }
     return out;
+}
+
+const std::vector<PathSegment>& cachedPathSegments(const std::string& text) {
+    constexpr size_t kMaxPaths = 1024;  // the art has a few dozen distinct paths
+    static std::unordered_map<std::string, std::vector<PathSegment>> parsed;
+    if (auto it = parsed.find(text); it != parsed.end()) return it->second;
+    if (parsed.size() >= kMaxPaths) parsed.clear();
+    return parsed.emplace(text, parsePath(text).segments).first->second;
 }
 
 Rect pathBounds(const std::vector<PathSegment>& segments) {

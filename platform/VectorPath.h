@@ -23,6 +23,10 @@ struct ParsedPath {
 
 // Parses as far as the text is valid; `error` says where it stopped.
 ParsedPath parsePath(const std::string& text);
+// The same segments, kept by their text: the same paths are drawn, measured and hit every frame. Paths made
+// at run time (a speech balloon's at each new size) would grow the store without end, so it holds at most
+// 1024 texts and starts again empty when full. The reference is valid until the next call.
+const std::vector<PathSegment>& cachedPathSegments(const std::string& text);
 // Bounds of every point and control point (holds the curve); empty for no segments.
 Rect pathBounds(const std::vector<PathSegment>& segments);
 

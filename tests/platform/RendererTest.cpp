@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -112,6 +113,30 @@ TEST(Renderer, PathsLinesAndStrokes) {
     EXPECT_EQ(r.pixel(80, 85), 0xFFFFFFu);  // outside the curve
     EXPECT_EQ(r.pixel(150, 50), 0xFF0000u);
     EXPECT_EQ(r.pixel(150, 56), 0xFFFFFFu);
+}
+
+// A balloon redrawn at each new size makes a new path text every time: more texts than the parsed paths
+// kept for them, which must still measure and draw as each text says.
+TEST(Renderer, PathsMadeAtEverySizeStillMeasureAndDrawRight) {
+    auto root = rt::makeContainer();
+    root->addChild(shape({fixtures::pathPrimitive("M 10 10 L 90 10 L 90 90 Z", 0x000000)}));
+    auto balloon = rt::makeShape();
+    root->addChild(balloon);
+    rt::Renderer r(200, 100);
+    int wrong = 0;
+    for (int i = 1; i <= 1500; ++i) {
+        double right = 110 + i * 0.05;
+        std::string x = std::to_string(right);
+        balloon->graphics().clear();
+        balloon->graphics().beginFill(0xFF0000);
+        balloon->graphics().drawPath("M 100 10 L " + x + " 10 L " + x + " 60 L 100 60 Z");
+        if (std::fabs(balloon->getRect(nullptr).width - (right - 100)) > 1e-6) ++wrong;
+        if (i % 100 == 0) r.render(*root, 200, 100);
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(r.pixel(80, 20), 0x000000u);
+    EXPECT_EQ(r.pixel(180, 30), 0xFF0000u);
+    EXPECT_EQ(r.pixel(190, 30), 0xFFFFFFu);
 }
 
 TEST(Renderer, MaskClipsToTheMaskShape) {
