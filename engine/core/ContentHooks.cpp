@@ -1,9 +1,10 @@
 #include "engine/core/ContentHooks.h"
 
-#include <cctype>
 #include <unordered_map>
 
 #include "engine/core/Document.h"
+#include "engine/core/Lookups.h"
+#include "engine/core/Values.h"
 #include "platform/Display.h"
 
 namespace {
@@ -35,11 +36,6 @@ bool CallFrom(const std::unordered_map<std::string, ContentHook>& table, const s
     return CallRootOperation(name);
 }
 
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 }  // namespace
 
 void RegisterContentHook(const std::string& name, ContentHook hook) { registry().hooks[name] = std::move(hook); }
@@ -63,27 +59,14 @@ bool HasRoomBuilder(const std::string& name) {
     return root && root->hasOperation(name);
 }
 
-std::string Capitalize(const std::string& word) {
-    if (word.empty()) return word;
-    std::string out = Lower(word);
-    out[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(out[0])));
-    return out;
-}
-
 std::string SceneBuilderName(const std::string& sceneName) {
     std::string middle;
     if (sceneName.find("_ROOM", 1) != std::string::npos) {
-        middle = sceneName.substr(0, 1) + Lower(sceneName.substr(1));
+        middle = sceneName.substr(0, 1) + LowerCase(sceneName.substr(1));
     } else if (sceneName.find("CUARTO_") != std::string::npos) {
-        size_t start = 0;
-        while (true) {
-            const size_t cut = sceneName.find('_', start);
-            middle += Capitalize(sceneName.substr(start, cut == std::string::npos ? std::string::npos : cut - start));
-            if (cut == std::string::npos) break;
-            start = cut + 1;
-        }
+        middle = CamelCaseName(sceneName);
     } else if (!sceneName.empty()) {
-        middle = sceneName.substr(0, 1) + Lower(sceneName.substr(1));
+        middle = sceneName.substr(0, 1) + LowerCase(sceneName.substr(1));
     }
     return "SF_" + middle + "Tasks";
 }

@@ -25,5 +25,3 @@ bool HasRoomBuilder(const std::string& name);
 // The builder name of a scene: "CUARTO_TAXI" gives "SF_CuartoTaxiTasks", "TAXI_ROOM" "SF_Taxi_roomTasks",
 // "INTRO" "SF_IntroTasks".
 std::string SceneBuilderName(const std::string& sceneName);
-// First character upper-case, the rest lower-case.
-std::string Capitalize(const std::string& word);

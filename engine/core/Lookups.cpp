@@ -1,7 +1,5 @@
 #include "engine/core/Lookups.h"
 
-#include <cctype>
-
 #include "engine/core/Document.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameLife.h"
@@ -21,11 +19,6 @@
 namespace {
 
 const char* const kHiddenParts[] = {"mcBase", "mcFront", "mcTarget", "mcDrag", "mcPanel", "mcRoll", "mcSincro"};
-
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 rt::DisplayObject* Child(rt::DisplayObject* parent, const char* name) {
     auto* box = parent ? parent->asContainer() : nullptr;
@@ -59,7 +52,7 @@ std::string CamelCaseName(const std::string& name) {
     for (;;) {
         size_t at = name.find('_', start);
         std::string part = name.substr(start, at == std::string::npos ? std::string::npos : at - start);
-        if (!part.empty()) out += static_cast<char>(std::toupper(static_cast<unsigned char>(part[0]))) + Lower(part.substr(1));
+        out += Capitalize(part);
         if (at == std::string::npos) return out;
         start = at + 1;
     }

@@ -180,8 +180,23 @@ std::optional<bool> CompareValues(const rt::Value& value, const std::string& op,
     return std::nullopt;
 }
 
+int RoundHalfUp(double v) { return static_cast<int>(std::floor(v + 0.5)); }
+
 std::string UpperCase(const std::string& text) {
     std::string out = text;
     for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::string LowerCase(const std::string& text) {
+    std::string out = text;
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::string Capitalize(const std::string& word) {
+    if (word.empty()) return word;
+    std::string out = LowerCase(word);
+    out[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(out[0])));
     return out;
 }

@@ -32,6 +32,12 @@ bool LooseEquals(const rt::Value& a, const rt::Value& b);
 // ">", "<", ">=", "<=" on both sides read as numbers (NaN makes them false). Nothing for another operator.
 std::optional<bool> CompareValues(const rt::Value& value, const std::string& op, const rt::Value& other);
 
+// Nearest integer, halves toward positive infinity (2.5 -> 3, -2.5 -> -2), as the script language rounds.
+int RoundHalfUp(double v);
 // The text with ASCII letters upper-cased: the form in which IDs, flow names and condition values are
 // stored and compared.
 std::string UpperCase(const std::string& text);
+// The text with ASCII letters lower-cased.
+std::string LowerCase(const std::string& text);
+// First character upper-case, the rest lower-case.
+std::string Capitalize(const std::string& word);

@@ -3,8 +3,6 @@
 // opener; the advertising service never loads remote code (the desktop has only the null service).
 #include "engine/tasks/OutsideTasks.h"
 
-#include <cctype>
-
 #include "engine/core/AdHooks.h"
 #include "engine/core/ClipPaths.h"
 #include "engine/core/Document.h"
@@ -20,12 +18,8 @@
 namespace {
 
 bool IsHttpsAddress(const std::string& address) {
-    const std::string lower = [&] {
-        std::string s = address.substr(0, 8);
-        for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return s;
-    }();
-    return lower == "https://" && address.size() > 8 && address.find_first_of(" \t\r\n\"'<>") == std::string::npos;
+    return LowerCase(address.substr(0, 8)) == "https://" && address.size() > 8 &&
+           address.find_first_of(" \t\r\n\"'<>") == std::string::npos;
 }
 
 // Minutes since the ad background was last shown (or since the run started).

@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameLife.h"
 #include "engine/core/Log.h"
+#include "engine/core/Values.h"
 #include "engine/world/Item.h"
 #include "engine/world/Scene.h"
 #include "engine/world/WalkGridTools.h"
@@ -40,8 +41,6 @@ bool ParseInt(const std::string& text, int& out) {
 }  // namespace
 
 void PrintTo(const GridCell& cell, std::ostream* os) { *os << "(" << cell.Row << "," << cell.Col << ")"; }
-
-int RoundHalfUp(double v) { return static_cast<int>(std::floor(v + 0.5)); }
 
 int GridCols(const TerrainGrid& grid) { return grid.empty() ? 0 : static_cast<int>(grid[0].size()); }
 

@@ -51,9 +51,6 @@ void ParseBaseCache(const std::string& text, std::vector<int>& rows, std::vector
 // Writes the cells in list order, a run going on while the next cell is in the same row one column right.
 std::string FormatBaseCache(const std::vector<int>& rows, const std::vector<int>& cols);
 
-// Nearest integer, halves toward positive infinity (2.5 -> 3, -2.5 -> -2).
-int RoundHalfUp(double v);
-
 // --- Engine operations on the current scene's geometry ---
 void PointToCell(double x, double y, GridCell& out);
 struct GridPoint {

@@ -71,8 +71,6 @@ TEST_F(LoaderTest, BuilderNamesFromSceneNames) {
                  {"CUARTO_POLLERIA", "SF_CuartoPolleriaTasks"}, {"TAXI_ROOM", "SF_Taxi_roomTasks"},
                  {"INTRO", "SF_IntroTasks"}, {"PLAZA", "SF_PlazaTasks"}};
     for (const Case& c : cases) EXPECT_EQ(SceneBuilderName(c.scene), c.builder) << c.scene;
-    EXPECT_EQ(Capitalize("cUARTO"), "Cuarto");
-    EXPECT_EQ(Capitalize(""), "");
 }
 
 TEST_F(LoaderTest, SixScenesTakeTwoBuilderFramesAndTwoPreparingFrames) {

@@ -90,4 +90,18 @@ TEST(Values, CompareValuesTable) {
     }
 }
 
+TEST(Values, RoundingHalvesGoUp) {
+    EXPECT_EQ(RoundHalfUp(2.5), 3);
+    EXPECT_EQ(RoundHalfUp(-2.5), -2);
+    EXPECT_EQ(RoundHalfUp(-2.6), -3);
+    EXPECT_EQ(RoundHalfUp(0.49), 0);
+}
+
+TEST(Values, LetterCaseOfASCIILettersOnly) {
+    EXPECT_EQ(UpperCase("cuarto_ñ1"), "CUARTO_ñ1");
+    EXPECT_EQ(LowerCase("HTTPS://Ñ"), "https://Ñ");
+    EXPECT_EQ(Capitalize("cUARTO"), "Cuarto");
+    EXPECT_EQ(Capitalize(""), "");
+}
+
 }  // namespace

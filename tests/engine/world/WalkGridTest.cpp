@@ -97,13 +97,6 @@ TEST(GridReads, OutsideCellsAreBlocked) {
     EXPECT_FALSE(SetGridCell(g, 0, 3, true));
 }
 
-TEST(Rounding, HalvesGoUp) {
-    EXPECT_EQ(RoundHalfUp(2.5), 3);
-    EXPECT_EQ(RoundHalfUp(-2.5), -2);
-    EXPECT_EQ(RoundHalfUp(-2.6), -3);
-    EXPECT_EQ(RoundHalfUp(0.49), 0);
-}
-
 }  // namespace
 
 // ---- Grid operations on a scene ----
