@@ -481,7 +481,7 @@ bool DisplayObject::hitsShapeTree(Point local) const {
 bool DisplayObject::hitTestPoint(double stageX, double stageY, bool shapeFlag) const {
     if (!shapeFlag) {
         Rect b = getBounds(nullptr);
-        return !b.isEmpty() && stageX >= b.x && stageX <= b.right() && stageY >= b.y && stageY <= b.bottom();
+        return !b.isEmpty() && insideRect(b, {stageX, stageY});
     }
     return hitsShapeTree(globalToLocal({stageX, stageY}));
 }
@@ -1096,8 +1096,7 @@ Rect TextField::ownBounds(bool withStroke) const {
 }
 
 bool TextField::hitsOwnShape(Point local) const {
-    return (local.x >= boxX_ && local.x <= boxX_ + boxWidth_ && local.y >= 0 && local.y <= boxHeight_) ||
-           DisplayObject::hitsOwnShape(local);
+    return insideRect({boxX_, 0, boxWidth_, boxHeight_}, local) || DisplayObject::hitsOwnShape(local);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -270,8 +270,9 @@ public:
     bool isPlaying() const { return playing_; }
 
     // Gotos answer false and change nothing when the label (or scene) does not exist or the frame is out of
-    // range. A goto to another frame rebuilds the timeline children at once and runs that frame's script
-    // before it returns; a goto to the current frame changes nothing and runs no script.
+    // range; a missing label is logged. A goto to another frame rebuilds the timeline children at once and
+    // runs that frame's script before it returns; a goto to the current frame changes nothing and runs no
+    // script.
     bool gotoAndStop(int frame, const std::string& scene = "");
     bool gotoAndStop(const std::string& label, const std::string& scene = "");
     bool gotoAndPlay(int frame, const std::string& scene = "");
@@ -327,7 +328,6 @@ private:
     bool gotoFrame(int absoluteFrame, bool play);
     bool gotoLabel(const std::string& label, const std::string& scene, bool play);
     void enterFrame(int absoluteFrame, bool runScriptNow);
-    void runScript();
     void rebuildChildren(std::vector<std::shared_ptr<DisplayObject>>* created);
     void insertByDepth(std::shared_ptr<DisplayObject> child, int depth);
     void buildHitArea();
@@ -369,8 +369,6 @@ public:
     void setHeight(double h) override;
     const std::optional<Color>& background() const { return background_; }
     const std::optional<Color>& border() const { return border_; }
-    // The box's left edge in the field's own space: auto-size centre and right move the box, not x.
-    double boxX() const { return boxX_; }
 
     bool hitsOwnShape(Point local) const override;
 
@@ -382,6 +380,7 @@ private:
     TextFormat format_;
     AutoSize autoSize_ = AutoSize::None;
     bool wordWrap_ = false, multiline_ = false, selectable_ = false;
+    // The box in the field's own space; auto-size centre and right move its left edge, not x.
     double boxX_ = 0, boxWidth_ = 100, boxHeight_ = 20;
     int scrollV_ = 1;
     std::optional<Color> background_, border_;
