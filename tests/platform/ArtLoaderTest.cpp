@@ -1,18 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/Library.h"
-#include "platform/Log.h"
+#include "tests/platform/ServicesTestSupport.h"
 
 namespace {
 
-// Collects the runtime's log lines while a test runs.
 class ArtLoader : public ::testing::Test {
 protected:
-    std::vector<std::string> logged;
-    void SetUp() override {
-        rt::setLogSink([this](const std::string& line) { logged.push_back(line); });
-    }
-    void TearDown() override { rt::setLogSink({}); }
+    rt::testing::LogCapture log;  // the runtime's log lines while a test runs
 
     static bool anyContains(const std::vector<std::string>& lines, std::initializer_list<std::string> parts) {
         for (const auto& line : lines) {
@@ -164,7 +159,7 @@ TEST_F(ArtLoader, DamagedJsonIsReportedAndTheLibraryStillLoads) {
     EXPECT_FALSE(lib.loadText(R"({"symbols": [{"id": "Roto", )", "roto.json"));
     ASSERT_EQ(lib.errors().size(), 1u);
     EXPECT_TRUE(anyContains(lib.errors(), {"roto.json", "not valid JSON"}));
-    EXPECT_TRUE(anyContains(logged, {"roto.json"}));
+    EXPECT_TRUE(anyContains(log.lines, {"roto.json"}));
     EXPECT_EQ(lib.symbol("Roto"), nullptr);
     EXPECT_FALSE(lib.loadText("[1, 2]", "lista.json"));
     EXPECT_TRUE(lib.loadText(kGoodDocument, "good.json"));

@@ -1,14 +1,15 @@
 #pragma once
 // Small art built in code for the display runtime's tests: rectangles, ellipses, clips with placements,
-// a library that is the run's current one, a stage, and a recorder of what happened in which order.
+// a library that is the run's current one, a stage, and a recorder of what happened in which order
+// (log lines are caught with ServicesTestSupport.h's LogCapture).
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/Display.h"
 #include "platform/Library.h"
-#include "platform/Log.h"
 #include "platform/Stage.h"
+#include "tests/platform/ServicesTestSupport.h"
 
 namespace rt::testing {
 
@@ -58,20 +59,6 @@ inline SymbolDef clipSymbol(const std::string& id, int frames, std::vector<Place
     d.labels = std::move(labels);
     return d;
 }
-
-// Collects log lines while it lives.
-struct LogLines {
-    LogLines() {
-        setLogSink([this](const std::string& l) { lines.push_back(l); });
-    }
-    ~LogLines() { setLogSink({}); }
-    bool contains(const std::string& part) const {
-        for (const auto& l : lines)
-            if (l.find(part) != std::string::npos) return true;
-        return false;
-    }
-    std::vector<std::string> lines;
-};
 
 // The steps that ran, in order.
 struct Recorder {

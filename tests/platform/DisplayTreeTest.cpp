@@ -59,7 +59,7 @@ TEST(DisplayTree, ChildListOperations) {
 
 TEST(DisplayTree, RefusesToAddAnObjectInsideItself) {
     World w;
-    testing::LogLines log;
+    testing::LogCapture log;
     auto outer = makeContainer();
     auto inner = makeContainer();
     outer->addChild(inner);
@@ -140,7 +140,7 @@ TEST(DisplayTree, EveryKindHasANameAndTheLibraryMakesTheRightOne) {
 
 TEST(DisplayTree, UnknownSymbolsAndSoundsGiveNullAndALogLine) {
     World w;
-    testing::LogLines log;
+    testing::LogCapture log;
     EXPECT_EQ(w.lib.create("mcNothing"), nullptr);
     EXPECT_TRUE(log.contains("mcNothing"));
     SymbolDef s;
@@ -195,7 +195,7 @@ TEST(DisplayTree, LibraryBindsTheRegisteredBehaviour) {
 
 TEST(DisplayTree, PropertiesAndOperations) {
     World w;
-    testing::LogLines log;
+    testing::LogCapture log;
     auto clip = makeClip();
     clip->setName("mcScreen");
     auto child = makeShape();

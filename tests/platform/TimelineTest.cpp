@@ -44,7 +44,7 @@ TEST_F(TimelineTest, GotoRunsTheNewFramesScriptBeforeItReturns) {
 TEST_F(TimelineTest, MissingLabelsAndFramesChangeNothing) {
     clip->gotoAndPlay(3);
     rec.clear();
-    rt::testing::LogLines log;
+    rt::testing::LogCapture log;
     struct Case {
         const char* what;
         std::function<bool()> go;
@@ -88,7 +88,7 @@ TEST_F(TimelineTest, GotosInsideScriptsNestAndAreGuarded) {
     EXPECT_EQ(clip->currentFrame(), 10);
 
     // Two frames that send the clip to each other forever stop at the guard, with a log line.
-    testing::LogLines log;
+    testing::LogCapture log;
     clip->addFrameScript(7, [this] { clip->gotoAndStop(8); });
     clip->addFrameScript(8, [this] { clip->gotoAndStop(7); });
     clip->gotoAndStop(7);
