@@ -32,10 +32,15 @@ inline constexpr const char* Exiting = "exiting";  // cancelable
 
 namespace keys {
 inline constexpr int Back = 8;  // the device Back key when delivered as a key code
+inline constexpr int Tab = 9;
 inline constexpr int Enter = 13;
+inline constexpr int Shift = 16;
 inline constexpr int Control = 17;
+inline constexpr int Alt = 18;
 inline constexpr int Escape = 27;
 inline constexpr int Space = 32;
+inline constexpr int Left = 37, Up = 38, Right = 39, Down = 40;
+// Letters and digits are their upper-case character codes ('A' 65 .. 'Z' 90, '0' 48 .. '9' 57).
 }  // namespace keys
 
 struct Event {

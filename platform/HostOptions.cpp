@@ -9,6 +9,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/Events.h"
+
 namespace rt {
 
 namespace {
@@ -86,8 +88,9 @@ const char* usageText() { return kUsage; }
 
 int keyCodeForName(const std::string& name) {
     static const std::map<std::string, int> named = {
-        {"CONTROL", 17}, {"ESCAPE", 27}, {"ENTER", 13}, {"SPACE", 32}, {"SHIFT", 16}, {"ALT", 18},
-        {"TAB", 9},      {"LEFT", 37},   {"UP", 38},    {"RIGHT", 39}, {"DOWN", 40},
+        {"CONTROL", keys::Control}, {"ESCAPE", keys::Escape}, {"ENTER", keys::Enter}, {"SPACE", keys::Space},
+        {"SHIFT", keys::Shift},     {"ALT", keys::Alt},       {"TAB", keys::Tab},     {"LEFT", keys::Left},
+        {"UP", keys::Up},           {"RIGHT", keys::Right},   {"DOWN", keys::Down},
     };
     std::string upper = name;
     for (auto& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

@@ -46,14 +46,14 @@ int stageKeyCode(int sdlKeycode) {
     case SDLK_LCTRL:
     case SDLK_RCTRL: return keys::Control;
     case SDLK_LSHIFT:
-    case SDLK_RSHIFT: return 16;
+    case SDLK_RSHIFT: return keys::Shift;
     case SDLK_LALT:
-    case SDLK_RALT: return 18;
-    case SDLK_TAB: return 9;
-    case SDLK_LEFT: return 37;
-    case SDLK_UP: return 38;
-    case SDLK_RIGHT: return 39;
-    case SDLK_DOWN: return 40;
+    case SDLK_RALT: return keys::Alt;
+    case SDLK_TAB: return keys::Tab;
+    case SDLK_LEFT: return keys::Left;
+    case SDLK_UP: return keys::Up;
+    case SDLK_RIGHT: return keys::Right;
+    case SDLK_DOWN: return keys::Down;
     default: return 0;
     }
 }
