@@ -15,6 +15,7 @@
 #include "engine/core/Lookups.h"
 #include "engine/core/MainLoop.h"
 #include "engine/presentation/Dialogs.h"
+#include "engine/presentation/Languages.h"
 #include "engine/tasks/Task.h"
 #include "engine/world/Characters.h"
 #include "engine/world/Flows.h"
@@ -32,6 +33,8 @@ protected:
         rt::Library::setCurrent(&library);
         app::RegisterBehaviours();
         library.loadDirectory(ZUVOZ_ART_DIR);
+        document().Language = Language();
+        RegisterLanguages();
         for (const char* room : {"mcCuartoLeyenda", "mcCuartoTaxi", "mcCuartoAbuelita", "mcCuartoCelular",
                                  "mcCuartoPolleria", "mcCuartoUniversidad"}) {
             auto clip = library.create(room);
@@ -44,6 +47,8 @@ protected:
         ASSERT_EQ(engine().GameState, Engine::GAME_RUNNING) << logState().LogText;
     }
     void TearDown() override { rt::Library::setCurrent(nullptr); }
+    // The language in force while the rooms are built.
+    virtual std::string Language() const { return "Spanish"; }
 
     static objFriend* Flow(const std::string& scene, const std::string& item, const std::string& name) {
         if (item == "SCENE_START") return FindScene(scene)->StartFlow;
@@ -209,6 +214,39 @@ TEST_F(StoryRoomsTest, ClipsCharactersAndTheUniversityGrid) {
     EXPECT_TRUE(student->BaseCached);
     EXPECT_EQ(university.Terrain.at(5).at(104), 0);
     EXPECT_EQ(university.Terrain.at(5).at(60), 1);
+}
+
+class EnglishStoryRoomsTest : public StoryRoomsTest {
+protected:
+    std::string Language() const override { return "English"; }
+};
+
+TEST_F(EnglishStoryRoomsTest, EveryCommentAndLineIsThePlaceholder) {
+    for (const auto& [flow, task] : {std::pair{"DELAY_CUARTO_CELULAR_REGRESA", "COMENTA_GANASTE"},
+                                     {"DELAY_CUARTO_CELULAR_GANA1", "COMENTA_GANASTE"},
+                                     {"DELAY_CUARTO_CELULAR_PIERDE1", "COMENTA_GANASTE"},
+                                     {"DELAY_CUARTO_ABUELITA_PIERDE", "COMENTA_SALVAR"},
+                                     {"DELAY_CUARTO_ABUELITA_PIERDE", "COMENTA_LIBEREN"},
+                                     {"DELAY_CUARTO_ABUELITA_PIERDE", "COMENTA_LOGRAN"},
+                                     {"DELAY_CUARTO_ABUELITA_CUELGA", "COMENTA_TONTERIAS"},
+                                     {"DELAY_CUARTO_ABUELITA_CUELGA", "COMENTA_SOBRA"},
+                                     {"DELAY_CUARTO_ABUELITA_CUELGA", "COMENTA_BIEN"},
+                                     {"DELAY_CUARTO_UNIVERSIDAD_GANA", "COMENTA_LOGRAN"},
+                                     {"DELAY_CUARTO_UNIVERSIDAD_GANA", "COMENTA_FINAL1"},
+                                     {"DELAY_CUARTO_UNIVERSIDAD_GANA", "COMENTA_FINAL2"},
+                                     {"DELAY_CUARTO_UNIVERSIDAD_GANA", "COMENTA_FINAL3"},
+                                     {"DELAY_CUARTO_UNIVERSIDAD_PIERDE", "COMENTA_LOGRAN"}}) {
+        const std::string owner = std::string(flow).substr(0, std::string(flow).rfind('_'));
+        objFriend* f = FindItem(owner)->FindFriend(flow);
+        ASSERT_TRUE(f) << flow;
+        objTask* comment = f->FindTask(task);
+        ASSERT_TRUE(comment) << flow << " " << task;
+        EXPECT_EQ(comment->PanelText.asText(), "MSG_ENGLISH") << flow << " " << task;
+    }
+    objBlockAdmin* admin = BlockAdmin();
+    ASSERT_TRUE(admin);
+    for (const char* name : {"ABUELITA_15", "ABUELITA_20", "NIETO_1", "NIETO_4", "ABUELA_PIERDE_1", "ABUELA_PIERDE_6"})
+        EXPECT_EQ(admin->Blocks[admin->FindBlockIndex(name)]->Texto, "MSG_ENGLISH") << name;
 }
 
 // Each segment these rooms play and wait for runs from its label to the next end frame of its clip's class,
