@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "engine/core/ClipUtils.h"
 #include "engine/core/Document.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -69,8 +70,7 @@ void EnsureLoaded(rt::AdService& service) {
 }
 
 void SetAdBackground(bool visible) {
-    rt::Clip* root = document().Root.get();
-    if (rt::DisplayObject* back = root ? root->getChildByName("mcAdBackground") : nullptr) back->setVisible(visible);
+    SetRootChildVisible("mcAdBackground", visible);
 }
 
 }  // namespace

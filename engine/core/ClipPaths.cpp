@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/core/ClipUtils.h"
 #include "engine/core/Document.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -28,11 +29,6 @@ std::vector<std::string> PathParts(const std::string& path) {
     return parts.size() == 1 ? Split(path, '.') : parts;
 }
 
-rt::DisplayObject* ChildNamed(rt::DisplayObject* obj, const std::string& name) {
-    auto* container = obj ? obj->asContainer() : nullptr;
-    return container ? container->getChildByName(name) : nullptr;
-}
-
 rt::DisplayObject* CurrentSceneClip() {
     objScene* scene = engine().curScene;
     return scene ? scene->Movie.get() : nullptr;
@@ -51,7 +47,7 @@ rt::DisplayObject* Resolve(rt::DisplayObject* context, const std::string& path, 
         first = 2;
     } else {
         if (!context || !context->asContainer()) return nullptr;
-        current = ChildNamed(context, parts[0]) ? context : root;
+        current = ChildOf(context, parts[0]) ? context : root;
     }
     for (size_t i = first; i < parts.size(); ++i) {
         if (!current || !current->asContainer()) {
@@ -60,7 +56,7 @@ rt::DisplayObject* Resolve(rt::DisplayObject* context, const std::string& path, 
             if (showLog) WriteLog("eval: se reintenta " + path + " desde la escena actual");
             return Resolve(sceneClip, path, showLog);
         }
-        current = ChildNamed(current, parts[i]);
+        current = ChildOf(current, parts[i]);
     }
     return current;
 }

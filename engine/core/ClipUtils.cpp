@@ -14,20 +14,33 @@
 
 namespace {
 
-rt::DisplayObject* RootChild(const std::string& name) {
-    auto& root = document().Root;
-    return root ? root->getChildByName(name) : nullptr;
-}
-
-void SetRootChildVisible(const std::string& name, bool visible) {
-    if (auto* clip = RootChild(name)) clip->setVisible(visible);
-}
-
 std::string FastTestingKey(const std::string& parentName, const std::string& clipName, const std::string& label) {
     return parentName + "|" + clipName + "|" + label;
 }
 
 }  // namespace
+
+rt::DisplayObject* ChildOf(const rt::DisplayObject* parent, const std::string& name) {
+    // Looking up a child changes nothing; the runtime's container view is not const.
+    auto* box = parent ? const_cast<rt::DisplayObject*>(parent)->asContainer() : nullptr;
+    return box ? box->getChildByName(name) : nullptr;
+}
+
+rt::Clip* ChildClip(const rt::DisplayObject* parent, const std::string& name) {
+    rt::DisplayObject* child = ChildOf(parent, name);
+    return child ? child->asClip() : nullptr;
+}
+
+rt::DisplayObject* RootChild(const std::string& name) { return ChildOf(document().Root.get(), name); }
+
+bool RootChildVisible(const std::string& name) {
+    rt::DisplayObject* child = RootChild(name);
+    return child && child->visible();
+}
+
+void SetRootChildVisible(const std::string& name, bool visible) {
+    if (rt::DisplayObject* child = RootChild(name)) child->setVisible(visible);
+}
 
 bool ListContains(const std::string& list, const std::string& value) {
     size_t start = 0;

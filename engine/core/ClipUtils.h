@@ -10,6 +10,16 @@ class DisplayObject;
 struct Event;
 }  // namespace rt
 
+// ---- Child look-ups (a null parent or a missing child gives null) ----
+// A direct child by instance name.
+rt::DisplayObject* ChildOf(const rt::DisplayObject* parent, const std::string& name);
+// The same when that child is a clip.
+rt::Clip* ChildClip(const rt::DisplayObject* parent, const std::string& name);
+// A direct child of the root clip; visible and shown or hidden when it exists.
+rt::DisplayObject* RootChild(const std::string& name);
+bool RootChildVisible(const std::string& name);
+void SetRootChildVisible(const std::string& name, bool visible);
+
 // True when one ";" part of the list equals the value exactly.
 bool ListContains(const std::string& list, const std::string& value);
 // Stops a container clip and, depth first, every child clip (containers with children recursively).

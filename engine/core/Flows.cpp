@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/core/ClipUtils.h"
 #include "engine/core/Document.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameLife.h"
@@ -27,10 +28,6 @@
 #include "platform/Display.h"
 
 namespace {
-
-rt::DisplayObject* RootChild(const std::string& name) {
-    return document().Root ? document().Root->getChildByName(name) : nullptr;
-}
 
 void Hide(rt::DisplayObject* clip) {
     if (clip) clip->setVisible(false);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/ClipUtils.h"
 #include "engine/core/Document.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Flows.h"
@@ -31,14 +32,6 @@
 #include "platform/Stage.h"
 
 namespace {
-
-rt::DisplayObject* RootChild(const std::string& name) {
-    return document().Root ? document().Root->getChildByName(name) : nullptr;
-}
-
-void HideRootChild(const std::string& name) {
-    if (rt::DisplayObject* c = RootChild(name)) c->setVisible(false);
-}
 
 rt::SoundMixer* Mixer() { return rt::services().sound.get(); }
 
@@ -125,8 +118,8 @@ void StopIntroMusic() {
 void BeginPlay() {
     Engine& e = engine();
     if (rt::SoundMixer* mixer = Mixer()) e.SavedVolume = mixer->masterVolume();
-    HideRootChild("mcGameLoader");
-    HideRootChild("mcComenzar");
+    SetRootChildVisible("mcGameLoader", false);
+    SetRootChildVisible("mcComenzar", false);
     for (objScene* scene : e.Scenes) scene->UpdateGraphRects();
     if (!e.LoadSavedGame) {
         e.NewVersion = 0;

@@ -1,5 +1,6 @@
 #include "engine/core/Input.h"
 
+#include "engine/core/ClipUtils.h"
 #include "engine/core/Document.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Flows.h"
@@ -36,11 +37,6 @@ rt::Stage* MainStage() {
 rt::Stage* App() {
     if (auto* app = engine().NativeApp) return app;
     return MainStage();
-}
-
-rt::DisplayObject* RootChild(const char* name) {
-    auto& root = document().Root;
-    return root ? root->getChildByName(name) : nullptr;
 }
 
 bool ExitMenuVisible() {

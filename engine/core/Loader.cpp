@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/ClipUtils.h"
 #include "engine/core/ContentHooks.h"
 #include "engine/core/Document.h"
 #include "engine/core/Engine.h"
@@ -25,15 +26,6 @@
 
 namespace {
 
-rt::DisplayObject* RootChild(const std::string& name) {
-    return document().Root ? document().Root->getChildByName(name) : nullptr;
-}
-
-rt::DisplayObject* Child(rt::DisplayObject* parent, const std::string& name) {
-    rt::Container* c = parent ? parent->asContainer() : nullptr;
-    return c ? c->getChildByName(name) : nullptr;
-}
-
 void SetVisible(rt::DisplayObject* clip, bool v) {
     if (clip) clip->setVisible(v);
 }
@@ -41,7 +33,7 @@ void SetVisible(rt::DisplayObject* clip, bool v) {
 // The loading bar grows by `units` loading units.
 void GrowLoadBar(int units) {
     Engine& e = engine();
-    rt::DisplayObject* bar = Child(e.StageLoaderMovie.get(), "mcBar");
+    rt::DisplayObject* bar = ChildOf(e.StageLoaderMovie.get(), "mcBar");
     if (!bar || !e.LoadBarStep) return;
     bar->setWidth(bar->width() + units * *e.LoadBarStep);
 }
@@ -63,7 +55,7 @@ std::string WalkLabel(const objMovieCharacter& record, const std::string& label)
 
 void SetupPopUp(rt::DisplayObject* popUp) {
     if (!popUp) return;
-    if (rt::DisplayObject* field = Child(popUp, "txtPopUp"); field && field->asTextField()) {
+    if (rt::DisplayObject* field = ChildOf(popUp, "txtPopUp"); field && field->asTextField()) {
         rt::TextField* text = field->asTextField();
         text->setAutoSize(rt::AutoSize::Left);
         text->setWordWrap(true);
@@ -79,8 +71,8 @@ void SetupDialogOptions(rt::DisplayObject* window) {
     const bool touch = engine().TouchMode;
     static const double kLift[] = {5, 20, 35};
     for (int i = 1; i <= 3; ++i) {
-        rt::DisplayObject* option = Child(window, "mcOption" + std::to_string(i));
-        rt::DisplayObject* button = Child(window, "mcOption" + std::to_string(i) + "Button");
+        rt::DisplayObject* option = ChildOf(window, "mcOption" + std::to_string(i));
+        rt::DisplayObject* button = ChildOf(window, "mcOption" + std::to_string(i) + "Button");
         if (!option) continue;
         if (button) option->props().set("mcButton", button->self());
         SetupOptionButton(option, 3, 4);
@@ -105,13 +97,13 @@ void SetupMenus() {
     const bool touch = engine().TouchMode;
     if (rt::DisplayObject* menu = RootChild("mcMenuInv")) {
         for (int i = 1; i <= 4; ++i) {
-            rt::DisplayObject* option = Child(menu, "mcOpcion" + std::to_string(i));
+            rt::DisplayObject* option = ChildOf(menu, "mcOpcion" + std::to_string(i));
             if (!option) continue;
             SetupMenuInvOption(option, 1, 2, i);
             if (rt::Clip* c = option->asClip()) c->gotoAndStop(1);
         }
         menu->setVisible(false);
-        SetVisible(Child(menu, "mcTarget"), false);
+        SetVisible(ChildOf(menu, "mcTarget"), false);
         if (touch) {
             menu->setScaleX(1.2);
             menu->setScaleY(1.2);
@@ -119,23 +111,23 @@ void SetupMenus() {
     }
     if (rt::DisplayObject* menu = RootChild("mcMenuScene")) {
         if (!touch) {
-            for (const char* area : {"mcTouchHand", "mcTouchMouth", "mcTouchEye"}) SetVisible(Child(menu, area), false);
+            for (const char* area : {"mcTouchHand", "mcTouchMouth", "mcTouchEye"}) SetVisible(ChildOf(menu, area), false);
             for (const char* verb : {"mcEye", "mcHand", "mcMouth"}) {
-                if (rt::DisplayObject* v = Child(menu, verb)) AddVerbClick(v);
+                if (rt::DisplayObject* v = ChildOf(menu, verb)) AddVerbClick(v);
             }
         } else {
             for (const char* verb : {"mcHand", "mcMouth", "mcEye"}) {
-                if (rt::DisplayObject* v = Child(menu, verb)) v->setMouseEnabled(false);
+                if (rt::DisplayObject* v = ChildOf(menu, verb)) v->setMouseEnabled(false);
             }
             for (const char* area : {"mcTouchEye", "mcTouchHand", "mcTouchMouth"}) {
-                rt::DisplayObject* a = Child(menu, area);
+                rt::DisplayObject* a = ChildOf(menu, area);
                 if (!a) continue;
                 a->setAlpha(0);
                 a->setUseHandCursor(true);
                 AddVerbClick(a);
             }
         }
-        SetVisible(Child(menu, "mcTarget"), false);
+        SetVisible(ChildOf(menu, "mcTarget"), false);
         menu->setVisible(false);
     }
 }
@@ -377,7 +369,7 @@ int LoadingStep() {
             if (e.LoadBarWidth) {
                 e.LoadBarStep = *e.LoadBarWidth / (e.LoadSavedGame ? e.nLoadSteps + 1 : e.nScenes + e.nLoadSteps);
             }
-            if (rt::DisplayObject* bar = Child(e.StageLoaderMovie.get(), "mcBar")) bar->setWidth(0);
+            if (rt::DisplayObject* bar = ChildOf(e.StageLoaderMovie.get(), "mcBar")) bar->setWidth(0);
             SetVisible(e.StageLoaderMovie.get(), true);
             GrowLoadBar(1);  // step 1 counts two units: this one and the step's own below
             SetScenesVolume(0);

@@ -1,5 +1,6 @@
 #include "engine/core/Lookups.h"
 
+#include "engine/core/ClipUtils.h"
 #include "engine/core/Document.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameLife.h"
@@ -20,25 +21,15 @@ namespace {
 
 const char* const kHiddenParts[] = {"mcBase", "mcFront", "mcTarget", "mcDrag", "mcPanel", "mcRoll", "mcSincro"};
 
-rt::DisplayObject* Child(rt::DisplayObject* parent, const char* name) {
-    auto* box = parent ? parent->asContainer() : nullptr;
-    return box ? box->getChildByName(name) : nullptr;
-}
-
-rt::Clip* ChildClip(rt::DisplayObject* parent, const char* name) {
-    auto* child = Child(parent, name);
-    return child ? child->asClip() : nullptr;
-}
-
 void HideChild(rt::DisplayObject* parent, const char* name) {
-    if (auto* child = Child(parent, name)) child->setVisible(false);
+    if (auto* child = ChildOf(parent, name)) child->setVisible(false);
 }
 
 // Hides an item clip's auxiliary children and links the clip back to its item.
 void PrepareItemClip(objItem* item, rt::Clip* clip, bool hideShadow) {
     for (const char* part : kHiddenParts) HideChild(clip, part);
     // Kept visible, so that it still catches the pointer.
-    if (auto* fondo = Child(clip, "mcFondo")) fondo->setAlpha(0);
+    if (auto* fondo = ChildOf(clip, "mcFondo")) fondo->setAlpha(0);
     if (monitor().ShowHelpers || hideShadow) HideChild(clip, "mcSombra");
     clip->props().set("LinkedItem", rt::Value::object(item));
     SyncItemParts(clip);

@@ -3,6 +3,7 @@
 #include <exception>
 #include <optional>
 
+#include "engine/core/ClipUtils.h"
 #include "engine/core/ContentHooks.h"
 #include "engine/core/Document.h"
 #include "engine/core/Engine.h"
@@ -34,20 +35,6 @@ namespace {
 
 // The owner of every listener the engine attaches (frame, pointer and key handlers).
 const char kEngineListenerOwner = 0;
-
-rt::DisplayObject* RootChild(const std::string& name) {
-    auto& root = document().Root;
-    return root ? root->getChildByName(name) : nullptr;
-}
-
-bool RootChildVisible(const std::string& name) {
-    auto* child = RootChild(name);
-    return child && child->visible();
-}
-
-void HideRootChild(const std::string& name) {
-    if (auto* child = RootChild(name)) child->setVisible(false);
-}
 
 // Unset when the pop-up or its text field is missing.
 std::optional<double> TextFieldWidth(const std::string& popUpName) {
@@ -145,7 +132,7 @@ void InitEngine() {
     Document& doc = document();
     rt::Value precise = RootSetting("PreciseBounds");
     doc.PreciseBounds = !precise.isUnset() && LooseEquals(precise, true);
-    if (!doc.TestVersion) HideRootChild("btnShowMap");
+    if (!doc.TestVersion) SetRootChildVisible("btnShowMap", false);
     if (auto* fps = RootChild("btnFPS1")) {
         fps->setVisible(doc.TestVersion);
         fps->addEventListener(rt::events::Click, EngineListenerId("OnFPS1Click"), OnFPS1Click);
@@ -157,7 +144,7 @@ void InitEngine() {
     if (e.DialogWindow)
         if (auto* help = e.DialogWindow->getChildByName("mcDialogHelp"); help && help->asClip())
             if (help->asClip()->hasLabel(doc.Language)) help->asClip()->gotoAndStop(doc.Language);
-    HideRootChild("mcCuartoTemplate");
+    SetRootChildVisible("mcCuartoTemplate", false);
     if (!doc.SoundDisabled) DetectAudio();
     else e.AudioDetected = false;
     SetCurrentLanguage();
@@ -166,7 +153,7 @@ void InitEngine() {
     e.PopUp2TextWidth = TextFieldWidth("mcPopUp2");
     e.BlankPhrase = std::make_shared<objFrasePool>("", "", "");
     AddMouseEvents();
-    HideRootChild("mcGlobalDrag");
+    SetRootChildVisible("mcGlobalDrag", false);
     e.curDelayTextoFreeFlow = e.curDelayFreeFlow + 1;
     e.curDelayTexto = e.curDelay + 1;
     AttachMainLoop();
@@ -177,7 +164,6 @@ void AddEnterFrameEvent() {
     WriteLog("Se agregan los eventos nuevamente AddEnterFrameEvent");
     AttachMainLoop();
 }
-
 
 void RemoveEnterFrameEvent() {
     if (auto* main = RootChild("mcMain")) {
@@ -265,7 +251,7 @@ void OnExitFrame(rt::Event&) {
         } else {
             HideStageLoader();
             phase.BeginPlay();
-            HideRootChild("btnAudio2");
+            SetRootChildVisible("btnAudio2", false);
         }
         return;
     }

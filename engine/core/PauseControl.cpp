@@ -1,5 +1,6 @@
 #include "engine/core/PauseControl.h"
 
+#include "engine/core/ClipUtils.h"
 #include "engine/core/Document.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -7,12 +8,6 @@
 #include "platform/Stage.h"
 
 namespace {
-
-bool RootChildVisible(const char* name) {
-    auto& root = document().Root;
-    auto* child = root ? root->getChildByName(name) : nullptr;
-    return child && child->visible();
-}
 
 bool TransitionInProgress() {
     const Engine& e = engine();

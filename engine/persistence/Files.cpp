@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "engine/core/ClipUtils.h"
 #include "engine/core/Document.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -98,18 +99,6 @@ std::vector<std::string> SplitFields(const std::string& text) {
         start = at + 1;
     }
     return out;
-}
-
-rt::Clip* RootClip(const std::string& name) {
-    auto& root = document().Root;
-    if (!root) return nullptr;
-    auto* child = root->getChildByName(name);
-    return child ? child->asClip() : nullptr;
-}
-
-rt::DisplayObject* RootObject(const std::string& name) {
-    auto& root = document().Root;
-    return root ? root->getChildByName(name) : nullptr;
 }
 
 }  // namespace
@@ -493,10 +482,10 @@ void SaveLogFile() {
 
 void SetupStorageOptions() {
     Engine& e = engine();
-    if (auto* share = RootObject("mcFacebookShare")) share->setVisible(false);
+    if (auto* share = RootChild("mcFacebookShare")) share->setVisible(false);
     if (!e.LocalStorageEnabled) {
         WriteLog("PRESENTATION Main.Engin_.AutoSave=" + BoolText(e.AutoSave));
-        if (auto* menu = RootClip("mcExit")) {
+        if (auto* menu = ChildClip(document().Root.get(), "mcExit")) {
             for (const char* name : {"mcAutoSave", "mcAutoSaveLabel"})
                 if (auto* child = menu->getChildByName(name)) child->setVisible(false);
         }
@@ -504,7 +493,7 @@ void SetupStorageOptions() {
     } else {
         SaveSettings();
     }
-    if (auto* button = RootObject("mcSetupGame")) button->setVisible(true);
+    if (auto* button = RootChild("mcSetupGame")) button->setVisible(true);
 }
 
 std::optional<std::string> GetSubFolder(const std::string& folder, const std::string& name) {

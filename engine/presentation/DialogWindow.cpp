@@ -1,5 +1,6 @@
 #include "engine/presentation/DialogWindow.h"
 
+#include "engine/core/ClipUtils.h"
 #include "engine/core/Document.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -16,11 +17,6 @@
 
 namespace {
 
-rt::DisplayObject* Child(rt::DisplayObject* parent, const std::string& name) {
-    rt::Container* c = parent ? parent->asContainer() : nullptr;
-    return c ? c->getChildByName(name) : nullptr;
-}
-
 void SetVisible(rt::DisplayObject* clip, bool v) {
     if (clip) clip->setVisible(v);
 }
@@ -32,40 +28,40 @@ const rt::ListenerId kOutId{nullptr, "OnOptionOut"};
 rt::DisplayObject* TouchArea(rt::DisplayObject* option) {
     if (!option) return nullptr;
     if (auto button = option->props().get("mcButton").asDisplay()) return button.get();
-    return Child(option->parent(), option->name() + "Button");
+    return ChildOf(option->parent(), option->name() + "Button");
 }
 
 // The slot of an event: the clip itself, or for a touch area the sibling named by its first 9 characters.
 rt::Clip* SlotOf(rt::Event& event) {
     rt::DisplayObject* target = event.currentTarget ? event.currentTarget : event.target;
     if (!target) return nullptr;
-    if (!Child(target, "txtOpcion")) target = Child(target->parent(), target->name().substr(0, 9));
+    if (!ChildOf(target, "txtOpcion")) target = ChildOf(target->parent(), target->name().substr(0, 9));
     return target ? target->asClip() : nullptr;
 }
 
 // Shows a frame of the slot and keeps the text it had.
 void ShowSlotFrame(rt::Clip* slot, const char* property) {
     if (!slot) return;
-    rt::DisplayObject* field = Child(slot, "txtOpcion");
+    rt::DisplayObject* field = ChildOf(slot, "txtOpcion");
     const std::string text = field && field->asTextField() ? field->asTextField()->text() : "";
     slot->gotoAndStop(static_cast<int>(slot->props().get(property).asNumber()));
-    field = Child(slot, "txtOpcion");
+    field = ChildOf(slot, "txtOpcion");
     if (rt::TextField* tf = field ? field->asTextField() : nullptr) tf->setText(text);
 }
 
 // A character's head shows a label (a missing one is ignored).
 void ShowHead(rt::Clip* clip, const std::string& label) {
     if (label.empty()) return;
-    rt::DisplayObject* head = Child(clip, "mcCabeza");
+    rt::DisplayObject* head = ChildOf(clip, "mcCabeza");
     if (rt::Clip* h = head ? head->asClip() : nullptr) h->gotoAndStop(label);
 }
 
 void UpdateHead(const objMovieCharacter& character, rt::Clip* sceneClip) {
-    rt::DisplayObject* found = Child(sceneClip, character.MovieName);
+    rt::DisplayObject* found = ChildOf(sceneClip, character.MovieName);
     rt::Clip* clip = found ? found->asClip() : nullptr;
     if (!clip) return;
     const objItem* item = clip->props().get("objOwner").asObject<objItem>();
-    if (!item || !item->mc || !Child(item->mc.get(), "mcCabeza")) return;
+    if (!item || !item->mc || !ChildOf(item->mc.get(), "mcCabeza")) return;
     const std::string label =
         !item->LockedExpresion.empty() ? item->LockedExpresion : ToText(item->mc->props().get("Expresion"));
     ShowHead(item->mc.get(), label);
@@ -146,7 +142,7 @@ int ChooseDialogOption(int number) {
         block->HideOptions();
         admin->ChangeBlock(target);
     } else {
-        rt::DisplayObject* panel = Child(document().Root.get(), "mcPanel");
+        rt::DisplayObject* panel = ChildOf(document().Root.get(), "mcPanel");
         if (!(panel && panel->visible())) option->SayNextPhrase();
     }
     return 1;
@@ -157,13 +153,13 @@ void LockDialogs(bool locked) {
     e.DialogsLocked = locked;
     rt::DisplayObject* window = e.DialogWindow.get();
     if (!window && BlockAdmin()) window = BlockAdmin()->DialogWindow.get();
-    SetVisible(Child(window, "btnQuitDialogSpanish"), false);
-    SetVisible(Child(window, "btnQuitDialogEnglish"), false);
+    SetVisible(ChildOf(window, "btnQuitDialogSpanish"), false);
+    SetVisible(ChildOf(window, "btnQuitDialogEnglish"), false);
     if (locked) {
-        SetVisible(Child(window, "mcDialogHelp"), false);
+        SetVisible(ChildOf(window, "mcDialogHelp"), false);
     } else {
-        SetVisible(Child(window, "mcDialogHelp"), true);
-        SetVisible(Child(window, "btnQuitDialog" + document().Language), true);
+        SetVisible(ChildOf(window, "mcDialogHelp"), true);
+        SetVisible(ChildOf(window, "btnQuitDialog" + document().Language), true);
     }
 }
 
@@ -185,7 +181,7 @@ void ProcessInventoryMouse() {
     if (e.curFlowFriend) return;
     // The drag hit test belongs to the selection work; with nothing dragged the box caption shows.
     if (Inventario::Dragging) return;
-    rt::DisplayObject* popUp = Child(document().Root.get(), "mcPopUp");
+    rt::DisplayObject* popUp = ChildOf(document().Root.get(), "mcPopUp");
     if (!(popUp && popUp->visible())) Inventario::ShowBoxCaption();
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/ClipPaths.h"
+#include "engine/core/ClipUtils.h"
 #include "engine/core/Document.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Flows.h"
@@ -23,16 +24,6 @@
 #include "platform/Display.h"
 
 namespace {
-
-rt::DisplayObject* Child(rt::DisplayObject* parent, const std::string& name) {
-    rt::Container* c = parent ? parent->asContainer() : nullptr;
-    return c ? c->getChildByName(name) : nullptr;
-}
-
-rt::Clip* ChildClip(rt::DisplayObject* parent, const std::string& name) {
-    rt::DisplayObject* child = Child(parent, name);
-    return child ? child->asClip() : nullptr;
-}
 
 void SetVisible(rt::DisplayObject* clip, bool v) {
     if (clip) clip->setVisible(v);
@@ -191,7 +182,7 @@ void objBlock::ShowOptions() {
             }
             clip->props().set("OptionIndex", n);
         }
-        rt::DisplayObject* field = Child(clip, "txtOpcion");
+        rt::DisplayObject* field = ChildOf(clip, "txtOpcion");
         if (rt::TextField* tf = field ? field->asTextField() : nullptr)
             tf->setText(std::to_string(slot) + ". " + option->OptionText);
     }
@@ -218,13 +209,13 @@ objBlockAdmin::objBlockAdmin(std::shared_ptr<rt::Clip> window)
     rt::Clip* w = DialogWindow.get();
     for (int i = 1; i <= 3; ++i) {
         const std::string name = "mcOption" + std::to_string(i);
-        if (rt::DisplayObject* slot = Child(w, name)) {
+        if (rt::DisplayObject* slot = ChildOf(w, name)) {
             Options[i] = slot->self();
-            SetVisible(Child(slot, "mcCheck"), false);
+            SetVisible(ChildOf(slot, "mcCheck"), false);
             slot->setVisible(false);
         }
-        if (rt::DisplayObject* button = Child(w, name + "Button")) OptionButtons[i] = button->self();
-        SetVisible(Child(w, "txtCharacter" + std::to_string(i)), false);
+        if (rt::DisplayObject* button = ChildOf(w, name + "Button")) OptionButtons[i] = button->self();
+        SetVisible(ChildOf(w, "txtCharacter" + std::to_string(i)), false);
     }
 }
 
@@ -344,8 +335,8 @@ void objBlockAdmin::StartLine(objBlock& block) {
         // 2
         if (showText) {
             rt::DisplayObject* anchor = task && task->PopUpAnchor ? task->PopUpAnchor.get() : nullptr;
-            if (!anchor && task && task->UsePanel) anchor = Child(MainMovie.get(), "mcPanel");
-            if (!anchor) anchor = Child(MainMovie.get(), "mcGraph");
+            if (!anchor && task && task->UsePanel) anchor = ChildOf(MainMovie.get(), "mcPanel");
+            if (!anchor) anchor = ChildOf(MainMovie.get(), "mcGraph");
             if (!anchor) anchor = MainMovie.get();
             ShowPopUp(block.Texto, anchor, "TALK", "A", nullptr, std::nullopt, freeFlow);
         }
@@ -354,7 +345,7 @@ void objBlockAdmin::StartLine(objBlock& block) {
         objItem* speaker = FindItem(block.Speaker);
         rt::DisplayObject* anchor = nullptr;
         if (speaker) {
-            anchor = Child(speaker->mc.get(), "mcPanel");
+            anchor = ChildOf(speaker->mc.get(), "mcPanel");
         } else {
             const std::string path = DotsToSlashes(ToText(ExpandVars(block.Speaker)));
             anchor = scene && scene->Movie ? EvalClip(scene->Movie.get(), path) : nullptr;
@@ -362,7 +353,7 @@ void objBlockAdmin::StartLine(objBlock& block) {
         }
         if (showText) {
             if (speaker && (!anchor || !block.UsePanel)) {
-                anchor = Child(speaker->mc.get(), "mcGraph");
+                anchor = ChildOf(speaker->mc.get(), "mcGraph");
                 if (!anchor) anchor = speaker->mc.get();
             }
             ShowPopUp(block.Texto, anchor, "TALK", "", nullptr, std::nullopt, freeFlow);
@@ -531,7 +522,7 @@ void objBlockAdmin::SkipLineOnPress() {
     Engine& e = engine();
     objTask* task = e.DialogTask;
     if (!task || !curBlock || curBlock->BlockType != "B") return;
-    rt::DisplayObject* popUp = Child(document().Root.get(), task->InFreeFlow() ? "mcPopUp2" : "mcPopUp");
+    rt::DisplayObject* popUp = ChildOf(document().Root.get(), task->InFreeFlow() ? "mcPopUp2" : "mcPopUp");
     if (!popUp || !popUp->visible()) return;
     if (!((curBlock->ClickToClose && task->ClickToClose) || document().FastTesting)) return;
     curBlock->curTalkDelay = curBlock->TalkDelay;
@@ -554,9 +545,9 @@ objBlock* AddBlock(std::shared_ptr<objBlock> block) {
 void CreateDialogManager() {
     Engine& e = engine();
     auto window = e.DialogWindow;
-    if (!window && document().Root) {
-        rt::DisplayObject* found = document().Root->getChildByName("mcDialogWindow");
-        if (rt::Clip* clip = found ? found->asClip() : nullptr) window = std::static_pointer_cast<rt::Clip>(clip->self());
+    if (!window) {
+        if (rt::Clip* clip = ChildClip(document().Root.get(), "mcDialogWindow"))
+            window = std::static_pointer_cast<rt::Clip>(clip->self());
     }
     e.BlockAdmin = std::make_shared<objBlockAdmin>(window);
     const rt::Value adjust = RootSetting("DialogAdjustPanelPosition");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/ClipUtils.h"
 #include "engine/core/Document.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Flows.h"
@@ -24,13 +25,6 @@
 #include "platform/Stage.h"
 
 namespace {
-
-rt::DisplayObject* Child(rt::DisplayObject* parent, const std::string& name) {
-    rt::Container* c = parent ? parent->asContainer() : nullptr;
-    return c ? c->getChildByName(name) : nullptr;
-}
-
-rt::DisplayObject* RootChild(const std::string& name) { return Child(document().Root.get(), name); }
 
 void NoPointer(rt::DisplayObject* obj, bool children = true) {
     if (!obj) return;
@@ -149,7 +143,7 @@ void Inventario::AddBox(std::shared_ptr<rt::Clip> box, const std::string& direct
         counter->setVisible(false);
         NoPointer(counter);
     }
-    if (rt::DisplayObject* dragBorder = Child(drag, "mcBorder")) dragBorder->setVisible(false);
+    if (rt::DisplayObject* dragBorder = ChildOf(drag, "mcBorder")) dragBorder->setVisible(false);
     if (back) back->setVisible(false);
     if (border) border->setVisible(false);
     if (rt::DisplayObject* hint = RootChild("mcMsgInvBorde")) hint->setVisible(false);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/ClipUtils.h"
 #include "engine/core/Document.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -20,13 +21,6 @@
 #include "platform/Stage.h"
 
 namespace {
-
-rt::DisplayObject* Child(rt::DisplayObject* parent, const std::string& name) {
-    rt::Container* c = parent ? parent->asContainer() : nullptr;
-    return c ? c->getChildByName(name) : nullptr;
-}
-
-rt::DisplayObject* RootChild(const std::string& name) { return Child(document().Root.get(), name); }
 
 double StageWidth() {
     const rt::Stage* s = document().MainStage;
@@ -155,7 +149,7 @@ int ShowPopUp(const rt::Value& textIn, rt::DisplayObject* anchor, const std::str
         return 1;
     }
     // 4
-    rt::DisplayObject* graph = Child(anchor->parent(), "mcGraph");
+    rt::DisplayObject* graph = ChildOf(anchor->parent(), "mcGraph");
     if (!graph && anchor->name() == "mcGraph") graph = anchor;
     std::optional<rt::Rect> graphRect;
     objItem* owner = nullptr;
@@ -189,8 +183,8 @@ int ShowPopUp(const rt::Value& textIn, rt::DisplayObject* anchor, const std::str
         widen = source == "PANEL" ? (task && task->AdjustPanelWidth) : true;
     }
     // 7
-    if (rt::DisplayObject* roll = Child(anchor->parent(), "mcRoll")) {
-        rt::DisplayObject* head = Child(anchor->parent(), "mcCabeza");
+    if (rt::DisplayObject* roll = ChildOf(anchor->parent(), "mcRoll")) {
+        rt::DisplayObject* head = ChildOf(anchor->parent(), "mcCabeza");
         anchor = head ? head : roll;
     }
     // 8
@@ -233,7 +227,7 @@ int ShowPopUp(const rt::Value& textIn, rt::DisplayObject* anchor, const std::str
         WriteLog("WARNING: no existe el movie " + std::string(freeFlow ? "mcPopUp2" : "mcPopUp"));
         return 1;
     }
-    rt::DisplayObject* fieldObject = Child(popUp, "txtPopUp");
+    rt::DisplayObject* fieldObject = ChildOf(popUp, "txtPopUp");
     rt::TextField* field = fieldObject ? fieldObject->asTextField() : nullptr;
     // 13
     if (field) {
@@ -242,8 +236,8 @@ int ShowPopUp(const rt::Value& textIn, rt::DisplayObject* anchor, const std::str
         SetField(field, singleLine, *design);
     }
     // 14
-    rt::DisplayObject* bar = Child(popUp, "mcBarFondo");
-    rt::DisplayObject* bar2 = Child(popUp, "mcBarFondo2");
+    rt::DisplayObject* bar = ChildOf(popUp, "mcBarFondo");
+    rt::DisplayObject* bar2 = ChildOf(popUp, "mcBarFondo2");
     if (bar) bar->setVisible(false);
     if (bar2) bar2->setVisible(false);
     // 15
@@ -251,11 +245,11 @@ int ShowPopUp(const rt::Value& textIn, rt::DisplayObject* anchor, const std::str
     // 16
     bool centred = false;
     if (task && task->UsePanel) {
-        if (rt::DisplayObject* panel = Child(anchor->parent(), "mcPanel")) anchor = panel;
-        if (rt::DisplayObject* panel = Child(anchor, "mcPanel")) anchor = panel;
+        if (rt::DisplayObject* panel = ChildOf(anchor->parent(), "mcPanel")) anchor = panel;
+        if (rt::DisplayObject* panel = ChildOf(anchor, "mcPanel")) anchor = panel;
     }
     if (source == "TALK" && block && block->UsePanel) {
-        if (rt::DisplayObject* panel = Child(anchor->parent(), "mcPanel")) {
+        if (rt::DisplayObject* panel = ChildOf(anchor->parent(), "mcPanel")) {
             anchor = panel;
             centred = true;
         }
@@ -452,7 +446,7 @@ void RefreshCaption(bool skip, bool evenWhileDragging) {
             if (!copy || !boxClip || !boxClip->visible() || !copy->hitTestPoint(p.x, p.y, true)) continue;
             if (Inventario::Dragging && !evenWhileDragging) break;
             objItem* item = boxClip->props().get("Item").asObject<objItem>();
-            rt::DisplayObject* anchor = Child(copy, "mcFondo");
+            rt::DisplayObject* anchor = ChildOf(copy, "mcFondo");
             if (item) ShowPopUp(item->Caption(), anchor ? anchor : copy, "INV", "A");
             break;
         }
@@ -473,14 +467,14 @@ void RefreshCaption(bool skip, bool evenWhileDragging) {
                 } else if (rt::Clip* graph = item->Graph()) {
                     itemHit = graph->hitTestPoint(p.x, p.y, true);
                 }
-            } else if (rt::DisplayObject* drop = Child(item->mc.get(), "mcDrag")) {
+            } else if (rt::DisplayObject* drop = ChildOf(item->mc.get(), "mcDrag")) {
                 const int box = Inventario::BoxDragged;
                 rt::DisplayObject* dragged =
                     box >= 0 && box < static_cast<int>(Inventario::DragCopies.size())
                         ? Inventario::DragCopies[box].get()
                         : nullptr;
-                rt::DisplayObject* probe = Child(dragged, "mcDrag");
-                if (!probe) probe = Child(dragged, "mcGraph");
+                rt::DisplayObject* probe = ChildOf(dragged, "mcDrag");
+                if (!probe) probe = ChildOf(dragged, "mcGraph");
                 itemHit = probe && probe->hitTestObject(*drop) && item->Tipo != "T";
             }
             if (!itemHit) continue;

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/core/ClipUtils.h"
 #include "engine/core/Document.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -14,17 +15,6 @@
 #include "engine/world/Walking.h"
 #include "platform/Display.h"
 #include "platform/Stage.h"
-
-namespace {
-
-rt::DisplayObject* Child(rt::DisplayObject* parent, const std::string& name) {
-    rt::Container* c = parent ? parent->asContainer() : nullptr;
-    return c ? c->getChildByName(name) : nullptr;
-}
-
-rt::DisplayObject* RootChild(const std::string& name) { return Child(document().Root.get(), name); }
-
-}  // namespace
 
 bool ShowScreen(objTask* task) {
     Engine& e = engine();
@@ -78,7 +68,7 @@ bool ShowScreen(objTask* task) {
 
 void ClampMenuToStage(rt::DisplayObject* menu) {
     if (!menu) return;
-    rt::DisplayObject* back = Child(menu, "mcFondo");
+    rt::DisplayObject* back = ChildOf(menu, "mcFondo");
     const double w = (back ? back->width() : menu->width()) * menu->scaleX();
     const double h = (back ? back->height() : menu->height()) * menu->scaleY();
     const rt::Stage* stage = document().MainStage;
@@ -96,13 +86,13 @@ void ShowMenuInv(objFriend* /*flow*/, objTask* task) {
     }
     // 1
     for (int n = 1; n <= 4; ++n) {
-        rt::DisplayObject* entry = Child(menu, "mcOpcion" + std::to_string(n));
+        rt::DisplayObject* entry = ChildOf(menu, "mcOpcion" + std::to_string(n));
         if (!entry) continue;
         entry->setVisible(false);
-        if (rt::DisplayObject* back = Child(entry, "mcFondo")) back->setAlpha(0);
+        if (rt::DisplayObject* back = ChildOf(entry, "mcFondo")) back->setAlpha(0);
     }
     // 2, 3
-    rt::DisplayObject* back = Child(menu, "mcFondo");
+    rt::DisplayObject* back = ChildOf(menu, "mcFondo");
     if (back) back->setWidth(5);
     const int entries = task->nMenuItems;
     if (entries > 4)
@@ -110,12 +100,12 @@ void ShowMenuInv(objFriend* /*flow*/, objTask* task) {
                  " (tarea " + task->ID + ")");
     int shown = 0;
     for (int n = 1; n <= entries && n <= 4; ++n) {
-        rt::DisplayObject* entry = Child(menu, "mcOpcion" + std::to_string(n));
+        rt::DisplayObject* entry = ChildOf(menu, "mcOpcion" + std::to_string(n));
         const objMenuItem* item = n < static_cast<int>(task->MenuItems.size()) ? task->MenuItems[n].get() : nullptr;
         if (!entry || !item) continue;
         entry->setVisible(true);
         shown = n;
-        rt::DisplayObject* fieldObject = Child(entry, "txtOpcion");
+        rt::DisplayObject* fieldObject = ChildOf(entry, "txtOpcion");
         if (rt::TextField* field = fieldObject ? fieldObject->asTextField() : nullptr) {
             field->setAutoSize(rt::AutoSize::Left);
             field->setText(item->MenuText);
@@ -125,8 +115,8 @@ void ShowMenuInv(objFriend* /*flow*/, objTask* task) {
     }
     // 4
     for (int n = 1; n <= shown; ++n) {
-        rt::DisplayObject* entry = Child(menu, "mcOpcion" + std::to_string(n));
-        rt::DisplayObject* own = Child(entry, "mcFondo");
+        rt::DisplayObject* entry = ChildOf(menu, "mcOpcion" + std::to_string(n));
+        rt::DisplayObject* own = ChildOf(entry, "mcFondo");
         if (own && back && entry->visible()) own->setWidth(back->width());
     }
     // 5
@@ -134,7 +124,7 @@ void ShowMenuInv(objFriend* /*flow*/, objTask* task) {
     // 6
     menu->setVisible(true);
     const rt::Point p = RootPointer();
-    rt::DisplayObject* target = Child(menu, "mcTarget");
+    rt::DisplayObject* target = ChildOf(menu, "mcTarget");
     menu->setX(p.x - (target ? target->x() * menu->scaleX() : 0));
     menu->setY(p.y - (target ? target->y() * menu->scaleY() : 0));
     ClampMenuToStage(menu);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/ClipPaths.h"
+#include "engine/core/ClipUtils.h"
 #include "engine/core/Document.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -19,16 +20,6 @@
 
 namespace {
 
-rt::DisplayObject* Child(rt::DisplayObject* parent, const std::string& name) {
-    rt::Container* c = parent ? parent->asContainer() : nullptr;
-    return c ? c->getChildByName(name) : nullptr;
-}
-
-bool RootChildVisible(const std::string& name) {
-    rt::DisplayObject* clip = Child(document().Root.get(), name);
-    return clip && clip->visible();
-}
-
 // UTF-16 code units of a UTF-8 text (characters beyond the basic plane count twice).
 int Utf16Length(const std::string& text) {
     int units = 0;
@@ -43,8 +34,8 @@ int Utf16Length(const std::string& text) {
 // The clip's mcPanel, else its mcGraph, else (when allowed) the clip itself.
 rt::DisplayObject* SpeakerPart(rt::DisplayObject* clip, bool orClip) {
     if (!clip) return nullptr;
-    if (rt::DisplayObject* panel = Child(clip, "mcPanel")) return panel;
-    if (rt::DisplayObject* graph = Child(clip, "mcGraph")) return graph;
+    if (rt::DisplayObject* panel = ChildOf(clip, "mcPanel")) return panel;
+    if (rt::DisplayObject* graph = ChildOf(clip, "mcGraph")) return graph;
     return orClip ? clip : nullptr;
 }
 
@@ -114,7 +105,7 @@ void ShowPanel(objTask* task, const std::string& textIn, std::optional<bool> rou
         e.curDelay = textIn.empty() ? 0 : GetTextDelay(textIn);
         e.curDelayTexto = 0;
         objScene* scene = e.curScene;
-        rt::DisplayObject* anchor = scene && scene->Personaje ? Child(scene->Personaje.get(), "mcGraph") : nullptr;
+        rt::DisplayObject* anchor = scene && scene->Personaje ? ChildOf(scene->Personaje.get(), "mcGraph") : nullptr;
         if (!anchor && scene) anchor = scene->Personaje ? scene->Personaje.get() : scene->Movie.get();
         ShowPopUp(textIn, anchor, "PANEL", "", nullptr, rounded, false);
         return;

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "engine/core/ClipUtils.h"
 #include "engine/core/Document.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Flows.h"
@@ -143,10 +144,6 @@ objItem* ItemOf(const rt::Value& v, objTask* task) {
 
 void ShowSystemPointer() {
     if (rt::Stage* stage = document().MainStage) stage->setPointerVisible(true);
-}
-
-rt::DisplayObject* RootChild(const std::string& name) {
-    return document().Root ? document().Root->getChildByName(name) : nullptr;
 }
 
 void RequestDepthSort(const objTask& task) {

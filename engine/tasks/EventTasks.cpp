@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/core/ClipPaths.h"
+#include "engine/core/ClipUtils.h"
 #include "engine/core/Document.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Flows.h"
@@ -65,11 +66,6 @@ bool FrameInRange(const std::string& path, double minFrame, double maxFrame) {
     if (!clip) return false;
     const int frame = clip->currentFrame();
     return frame >= minFrame && frame <= maxFrame;
-}
-
-void SetRootChildVisible(const char* name, bool visible) {
-    rt::DisplayObject* root = document().Root.get();
-    if (rt::DisplayObject* child = ChildOf(root, name)) child->setVisible(visible);
 }
 
 void ShowTimerText(objTask& t) {

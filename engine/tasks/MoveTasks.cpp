@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/ClipPaths.h"
+#include "engine/core/ClipUtils.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Lookups.h"
@@ -116,7 +117,7 @@ void objTask::PerformMove() {
     rt::DisplayObject* parent = clip->parent();
     auto guideOf = [this](rt::DisplayObject* guide) {
         if (UseTarget && guide)
-            if (rt::DisplayObject* target = tasks::ChildOf(guide, "mcTarget")) return target;
+            if (rt::DisplayObject* target = ChildOf(guide, "mcTarget")) return target;
         return guide;
     };
     auto giveUp = [&] {
@@ -138,7 +139,7 @@ void objTask::PerformMove() {
         if (!GuideMovieName.isUnset()) {
             const std::string path = Expanded(GuideMovieName);
             rt::DisplayObject* guide = tasks::FindMovieFrom(path, parent);
-            if (!guide) guide = tasks::ChildOf(parent, path);
+            if (!guide) guide = ChildOf(parent, path);
             guide = guideOf(guide);
             if (!guide) {
                 giveUp();
@@ -167,7 +168,7 @@ void objTask::PerformMove() {
     if (!GuideMovieName.isUnset()) {
         const std::string path = Expanded(GuideMovieName);
         rt::DisplayObject* guide = tasks::FindMovieFrom(path, nullptr);
-        if (!guide) guide = tasks::ChildOf(space, path);
+        if (!guide) guide = ChildOf(space, path);
         guide = guideOf(guide);
         if (!guide) {
             giveUp();

@@ -5,6 +5,7 @@
 
 #include "engine/core/AdHooks.h"
 #include "engine/core/ClipPaths.h"
+#include "engine/core/ClipUtils.h"
 #include "engine/core/Document.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -69,8 +70,7 @@ void objTask::PerformShowAd() {
 void objTask::PerformFacebookShare() {
     RemoveAction("PLAYER_SHARED_GAME");
     engine().ShareTask = this;
-    rt::Clip* root = document().Root.get();
-    if (rt::DisplayObject* share = root ? root->getChildByName("mcFacebookShare") : nullptr) share->setVisible(true);
+    SetRootChildVisible("mcFacebookShare", true);
 }
 
 void objTask::PerformLinkYoutube() {

@@ -38,12 +38,6 @@ std::shared_ptr<rt::Clip> ClipOf(rt::DisplayObject* obj) {
     return std::static_pointer_cast<rt::Clip>(obj->self());
 }
 
-rt::Clip* ChildClip(rt::DisplayObject* parent, const char* name) {
-    rt::Container* c = parent ? parent->asContainer() : nullptr;
-    rt::DisplayObject* child = c ? c->getChildByName(name) : nullptr;
-    return child ? child->asClip() : nullptr;
-}
-
 void ShowOnHead(rt::Clip* head, const std::string& label) {
     if (head && !label.empty()) head->gotoAndStop(label);  // a missing label leaves the head as it was
 }

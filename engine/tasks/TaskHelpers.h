@@ -1,11 +1,12 @@
 #pragma once
 // Small helpers shared by the performers of the animation, scene, event, sound, character and outside
-// families: truth of a loose value, clip look-ups by path and by child name, and the depth-sort request.
+// families: truth of a loose value, clip look-ups by path, and the depth-sort request.
 #include <cmath>
 #include <initializer_list>
 #include <memory>
 #include <string>
 
+#include "engine/core/ClipUtils.h"
 #include "platform/Display.h"
 #include "platform/Value.h"
 
@@ -32,17 +33,6 @@ inline bool OneOf(const std::string& s, std::initializer_list<const char*> words
 inline std::shared_ptr<rt::Clip> ClipPtrOf(rt::DisplayObject* obj) {
     if (!obj || !obj->asClip()) return nullptr;
     return std::static_pointer_cast<rt::Clip>(obj->self());
-}
-
-// A direct child by instance name, or null.
-inline rt::DisplayObject* ChildOf(const rt::DisplayObject* parent, const std::string& name) {
-    auto* c = parent ? const_cast<rt::DisplayObject*>(parent)->asContainer() : nullptr;
-    return c ? c->getChildByName(name) : nullptr;
-}
-
-inline rt::Clip* ChildClip(const rt::DisplayObject* parent, const std::string& name) {
-    rt::DisplayObject* child = ChildOf(parent, name);
-    return child ? child->asClip() : nullptr;
 }
 
 // The clip at a path from the root clip, else from the current scene's clip; null when neither has it.

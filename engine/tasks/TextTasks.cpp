@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/ClipUtils.h"
 #include "engine/core/Document.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
@@ -28,10 +29,6 @@
 #include "platform/Stage.h"
 
 namespace {
-
-rt::DisplayObject* RootChild(const std::string& name) {
-    return document().Root ? document().Root->getChildByName(name) : nullptr;
-}
 
 void ShowSystemPointer() {
     if (rt::Stage* stage = document().MainStage) stage->setPointerVisible(true);

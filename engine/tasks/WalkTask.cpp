@@ -3,6 +3,7 @@
 // walking step, which finish this task through the walker's WalkTask.
 #include <cmath>
 
+#include "engine/core/ClipUtils.h"
 #include "engine/core/Document.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Flows.h"
@@ -190,7 +191,7 @@ void objTask::PerformWalk() {
         }
         TargetCharMovie = targetClip->self();
         const std::string guideName = Expanded(MovieName);
-        rt::DisplayObject* guide = tasks::ChildOf(targetClip, guideName);
+        rt::DisplayObject* guide = ChildOf(targetClip, guideName);
         if (!guide) {
             WriteLog("No se encontró la guia: " + guideName + " en el character: " + targetClip->name());
             FinishTask();

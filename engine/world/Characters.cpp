@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/ClipUtils.h"
 #include "engine/core/Document.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -17,12 +18,6 @@
 #include "platform/Display.h"
 
 namespace {
-
-rt::Clip* ChildClip(rt::DisplayObject* parent, const std::string& name) {
-    rt::Container* c = parent ? parent->asContainer() : nullptr;
-    rt::DisplayObject* child = c ? c->getChildByName(name) : nullptr;
-    return child ? child->asClip() : nullptr;
-}
 
 struct Pose {
     std::string label;                // after the prefix; withPrefix false: the whole label

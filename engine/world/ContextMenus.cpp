@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/ClipUtils.h"
 #include "engine/core/Document.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Lookups.h"
@@ -17,16 +18,6 @@
 #include "platform/Stage.h"
 
 namespace {
-
-rt::DisplayObject* RootChild(const std::string& name) {
-    return document().Root ? document().Root->getChildByName(name) : nullptr;
-}
-
-rt::Clip* ChildClip(rt::DisplayObject* parent, const std::string& name) {
-    rt::Container* c = parent ? parent->asContainer() : nullptr;
-    rt::DisplayObject* child = c ? c->getChildByName(name) : nullptr;
-    return child ? child->asClip() : nullptr;
-}
 
 objTask* TaskOf(const rt::DisplayObject* clip) { return clip ? clip->props().get("Task").asObject<objTask>() : nullptr; }
 

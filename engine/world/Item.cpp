@@ -1,5 +1,6 @@
 #include "engine/world/Item.h"
 
+#include "engine/core/ClipUtils.h"
 #include "engine/core/Document.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -15,11 +16,6 @@
 #include "platform/Events.h"
 
 namespace {
-
-rt::Clip* ChildClip(const rt::Container* parent, const std::string& name) {
-    rt::DisplayObject* child = parent ? parent->getChildByName(name) : nullptr;
-    return child ? child->asClip() : nullptr;
-}
 
 bool StartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 

@@ -132,7 +132,7 @@ void objItem::OnRollOver(rt::Event& e) {
 
 void objItem::OnRollOut(rt::Event& e) {
     Engine& eng = engine();
-    if (!document().Root || !document().Root->getChildByName("mcPopUp")) return;
+    if (!RootChild("mcPopUp")) return;
     objItem* item = EventItem(e);
     if (!item) return;
     if (OnCharacterClip(e, item)) eng.RollOverCharacterItem = nullptr;

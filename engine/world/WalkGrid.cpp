@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/core/ClipUtils.h"
 #include "engine/core/Document.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameLife.h"
@@ -201,10 +202,7 @@ void HideLoadBar() {
     if (engine().StageLoaderMovie) engine().StageLoaderMovie->setVisible(false);
 }
 
-void HideAudioButton() {
-    if (document().Root)
-        if (rt::DisplayObject* button = document().Root->getChildByName("btnAudio2")) button->setVisible(false);
-}
+void HideAudioButton() { SetRootChildVisible("btnAudio2", false); }
 
 // Takes part in the grid build: a clip, ScanBase, not AlwaysWalkable, the terrain item or a visible
 // item, and not the scene's current character.
