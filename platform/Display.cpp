@@ -921,17 +921,12 @@ void Clip::rebuildChildren(std::vector<std::shared_ptr<DisplayObject>>* created)
         }
         slot.alive = true;
         Library* lib = libraryOr(library_);
-        auto def = lib ? lib->symbolShared(p.symbol) : nullptr;
-        if (!def) {
-            logLine("Clip '" + linkageName() + "' places unknown symbol '" + p.symbol + "'");
+        if (!lib) {
+            logLine("Clip '" + linkageName() + "' places '" + p.symbol + "' but there is no library");
             continue;
         }
-        auto child = lib->instantiate(def);
+        auto child = lib->instantiate(p, transformAt(p, frame_), "Clip '" + linkageName() + "'");
         if (!child) continue;
-        if (!p.name.empty()) child->setName(p.name);
-        assignInstanceName(*child);
-        child->applyTimelineTransform(transformAt(p, frame_));
-        if (!p.visible) child->setVisible(false);
         slot.object = child;
         if (created) created->push_back(child);
         insertByDepth(child, p.depth);

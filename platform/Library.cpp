@@ -72,19 +72,26 @@ void placeContainerChildren(Library& lib, Container& box, const SymbolDef& def) 
     for (const Placement& p : def.children) order.push_back(&p);
     std::stable_sort(order.begin(), order.end(), [](const Placement* a, const Placement* b) { return a->depth < b->depth; });
     for (const Placement* p : order) {
-        auto childDef = lib.symbolShared(p->symbol);
-        auto child = childDef ? lib.instantiate(childDef) : nullptr;
-        if (!child) {
-            if (!childDef) logLine("Container '" + def.id + "' places unknown symbol '" + p->symbol + "'");
-            continue;
-        }
-        if (!p->name.empty()) child->setName(p->name);
-        if (!p->keys.empty()) child->applyTimelineTransform(p->keys.front().transform);
-        if (!p->visible) child->setVisible(false);
-        box.addChild(child);
+        Transform at = p->keys.empty() ? Transform{} : p->keys.front().transform;
+        if (auto child = lib.instantiate(*p, at, "Container '" + def.id + "'")) box.addChild(child);
     }
 }
 }  // namespace
+
+std::shared_ptr<DisplayObject> Library::instantiate(const Placement& p, const Transform& at, const std::string& owner) {
+    auto def = symbolShared(p.symbol);
+    if (!def) {
+        logLine(owner + " places unknown symbol '" + p.symbol + "'");
+        return nullptr;
+    }
+    auto child = instantiate(def);
+    if (!child) return nullptr;
+    if (!p.name.empty()) child->setName(p.name);
+    assignInstanceName(*child);
+    child->applyTimelineTransform(at);
+    if (!p.visible) child->setVisible(false);
+    return child;
+}
 
 std::shared_ptr<DisplayObject> Library::instantiate(const std::shared_ptr<const SymbolDef>& def) {
     if (!def) return nullptr;

@@ -36,6 +36,10 @@ public:
     std::shared_ptr<Clip> createClip(const std::string& linkageOrId);  // null when not a clip
     // Creates from a definition (used by timelines for their children).
     std::shared_ptr<DisplayObject> instantiate(const std::shared_ptr<const SymbolDef>& def);
+    // The child a placement puts on a timeline or in a container: its symbol's instance with the placement's
+    // name (else the next "instanceN"), the transform `at` and the placement's visibility. Null, with a log
+    // line naming `owner` ("Clip 'mcTaxi_1'"), when the symbol is unknown.
+    std::shared_ptr<DisplayObject> instantiate(const Placement& p, const Transform& at, const std::string& owner);
 
     // Behaviour classes, by linkage name; registered explicitly at start-up (no static initialisers).
     static void registerBehaviour(const std::string& linkage, BehaviourFactory factory);
