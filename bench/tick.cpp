@@ -51,7 +51,7 @@ void BM_TickThousandClips(benchmark::State& state) {
     auto root = rt::makeClip(1);
     stage->addChild(root);
     int scripts = 0;
-    // 10 groups of 99 leaf clips under 10 group clips: 1,000 clips in all (root and groups included).
+    // 10 group clips of 99 leaf clips each under the root: 1,001 clips in all.
     for (int g = 0; g < 10; ++g) {
         auto group = rt::makeClip(1);
         for (int i = 0; i < 99; ++i) {
