@@ -13,17 +13,6 @@
 
 namespace {
 
-std::vector<std::string> Split(const std::string& s, char sep) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    for (;;) {
-        size_t at = s.find(sep, start);
-        parts.push_back(s.substr(start, at == std::string::npos ? std::string::npos : at - start));
-        if (at == std::string::npos) return parts;
-        start = at + 1;
-    }
-}
-
 std::vector<std::string> PathParts(const std::string& path) {
     auto parts = Split(path, '/');
     return parts.size() == 1 ? Split(path, '.') : parts;

@@ -11,6 +11,7 @@
 #include "engine/world/Item.h"
 #include "engine/world/Scene.h"
 #include "platform/Display.h"
+#include "platform/Stage.h"
 
 namespace {
 
@@ -41,6 +42,31 @@ bool RootChildVisible(const std::string& name) {
 void SetRootChildVisible(const std::string& name, bool visible) {
     if (rt::DisplayObject* child = RootChild(name)) child->setVisible(visible);
 }
+
+void SetVisible(rt::DisplayObject* clip, bool visible) {
+    if (clip) clip->setVisible(visible);
+}
+
+objItem* OwnerOf(const rt::DisplayObject* clip) {
+    return clip ? clip->props().get("objOwner").asObject<objItem>() : nullptr;
+}
+
+void ShowSystemPointer() {
+    if (rt::Stage* stage = document().MainStage) stage->setPointerVisible(true);
+}
+
+std::vector<std::string> Split(const std::string& text, char sep) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+        const size_t at = text.find(sep, start);
+        parts.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
+        if (at == std::string::npos) return parts;
+        start = at + 1;
+    }
+}
+
+bool StartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 
 bool ListContains(const std::string& list, const std::string& value) {
     size_t start = 0;

@@ -3,12 +3,14 @@
 // text replacement, frame-label tests, clip paths from the root and clip signatures for the saved game,
 // the fast-testing end-frame table, and the skip-intro button.
 #include <string>
+#include <vector>
 
 namespace rt {
 class Clip;
 class DisplayObject;
 struct Event;
 }  // namespace rt
+class objItem;
 
 // ---- Child look-ups (a null parent or a missing child gives null) ----
 // A direct child by instance name.
@@ -19,12 +21,21 @@ rt::Clip* ChildClip(const rt::DisplayObject* parent, const std::string& name);
 rt::DisplayObject* RootChild(const std::string& name);
 bool RootChildVisible(const std::string& name);
 void SetRootChildVisible(const std::string& name, bool visible);
+// Shows or hides a clip that may be missing.
+void SetVisible(rt::DisplayObject* clip, bool visible);
+// The item a clip belongs to (its "objOwner" property), or null.
+objItem* OwnerOf(const rt::DisplayObject* clip);
+// Shows the system pointer on the main stage.
+void ShowSystemPointer();
 
 // True when one ";" part of the list equals the value exactly.
 bool ListContains(const std::string& list, const std::string& value);
 // Stops a container clip and, depth first, every child clip (containers with children recursively).
 void stopAll(rt::DisplayObject* container);
 
+// The parts between the separators (an empty text is one empty part).
+std::vector<std::string> Split(const std::string& text, char sep);
+bool StartsWith(const std::string& text, const std::string& prefix);
 // Every occurrence of `search` replaced.
 std::string ReplaceAll(const std::string& text, const std::string& search, const std::string& replacement);
 // True when a frame label of the clip's current timeline scene is exactly `label`.

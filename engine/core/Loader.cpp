@@ -26,10 +26,6 @@
 
 namespace {
 
-void SetVisible(rt::DisplayObject* clip, bool v) {
-    if (clip) clip->setVisible(v);
-}
-
 // The loading bar grows by `units` loading units.
 void GrowLoadBar(int units) {
     Engine& e = engine();

@@ -180,6 +180,20 @@ std::optional<bool> CompareValues(const rt::Value& value, const std::string& op,
     return std::nullopt;
 }
 
+bool Truthy(const rt::Value& v) {
+    if (v.isBool()) return v.asBool();
+    if (v.isNumber()) return v.asNumber() != 0 && !std::isnan(v.asNumber());
+    if (v.isText()) return !v.asText().empty();
+    return !v.isUnset();
+}
+
+bool OneOf(const std::string& text, std::initializer_list<const char*> words) {
+    for (const char* w : words) {
+        if (text == w) return true;
+    }
+    return false;
+}
+
 int RoundHalfUp(double v) { return static_cast<int>(std::floor(v + 0.5)); }
 
 std::string UpperCase(const std::string& text) {

@@ -3,6 +3,7 @@
 // engine's loosely typed values. Numbers print as the content's script language prints them (integers
 // without ".0", the shortest decimal that reads back to the same number, "NaN", "Infinity"); texts read
 // as numbers with that language's rules (blanks trimmed, "" is 0, "0x" hexadecimal, anything else NaN).
+#include <initializer_list>
 #include <optional>
 #include <string>
 
@@ -32,6 +33,11 @@ bool LooseEquals(const rt::Value& a, const rt::Value& b);
 // ">", "<", ">=", "<=" on both sides read as numbers (NaN makes them false). Nothing for another operator.
 std::optional<bool> CompareValues(const rt::Value& value, const std::string& op, const rt::Value& other);
 
+// The script language's truth of a value: true, a number other than 0 and NaN, a non-empty text, any
+// object or clip; unset is false.
+bool Truthy(const rt::Value& v);
+// True when the text is one of the words.
+bool OneOf(const std::string& text, std::initializer_list<const char*> words);
 // Nearest integer, halves toward positive infinity (2.5 -> 3, -2.5 -> -2), as the script language rounds.
 int RoundHalfUp(double v);
 // The text with ASCII letters upper-cased: the form in which IDs, flow names and condition values are

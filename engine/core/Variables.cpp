@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/ClipPaths.h"
+#include "engine/core/ClipUtils.h"
 #include "engine/core/Document.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -20,8 +21,6 @@
 namespace {
 
 const std::string kRootPrefix = "Main.Root.";
-
-bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
 
 template <class Fn>
 void ForEachPart(const std::string& list, char sep, Fn fn) {

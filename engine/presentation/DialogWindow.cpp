@@ -17,10 +17,6 @@
 
 namespace {
 
-void SetVisible(rt::DisplayObject* clip, bool v) {
-    if (clip) clip->setVisible(v);
-}
-
 const rt::ListenerId kClickId{nullptr, "OnOptionClick"};
 const rt::ListenerId kOverId{nullptr, "OnOptionOver"};
 const rt::ListenerId kOutId{nullptr, "OnOptionOut"};

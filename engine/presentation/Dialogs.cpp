@@ -25,10 +25,6 @@
 
 namespace {
 
-void SetVisible(rt::DisplayObject* clip, bool v) {
-    if (clip) clip->setVisible(v);
-}
-
 // The dialogue's kind of flow chooses the pop-up: mcPopUp2 for a free flow.
 bool DialogInFreeFlow() {
     const objTask* task = engine().DialogTask;
@@ -50,10 +46,6 @@ void NormalHead(rt::Clip* clip) {
     if (!clip || !scene || !scene->CurCharacterItem || !ChildClip(clip, "mcCabeza")) return;
     const std::string& label = scene->CurCharacterItem->NormalExpresion;
     if (!HeadShows(clip, label)) WriteLog("El movie:" + clip->name() + " no tiene la expresion:" + label);
-}
-
-objItem* OwnerItem(const rt::DisplayObject* clip) {
-    return clip ? clip->props().get("objOwner").asObject<objItem>() : nullptr;
 }
 
 void RefreshCostumes(objItem* item) {
@@ -370,7 +362,7 @@ void objBlockAdmin::StartLine(objBlock& block) {
         }
     }
     // 4
-    objItem* listener = OwnerItem(MainMovie.get());
+    objItem* listener = OwnerOf(MainMovie.get());
     if (IsSet(block.PoseAtStart) && scene) {
         scene->StandCharacter(ToText(block.PoseAtStart), listener);
         RefreshCostumes(listener);
@@ -410,7 +402,7 @@ void objBlockAdmin::EndLine(objBlock& block) {
         RefreshCostumes(speaker);
     }
     // 5
-    objItem* listener = OwnerItem(MainMovie.get());
+    objItem* listener = OwnerOf(MainMovie.get());
     if (IsSet(block.ExpresionAtEnd) && MainMovie) {
         const std::string label = ToText(block.ExpresionAtEnd);
         if (ChildClip(MainMovie.get(), "mcCabeza") && !HeadShows(MainMovie.get(), label))

@@ -464,7 +464,7 @@ int Inventario::ProcessRelease(objItem* actor, objItem* target, objFriend* flow,
     }
     e.swDrag = false;
     if (!target) {
-        if (document().MainStage) document().MainStage->setPointerVisible(true);
+        ShowSystemPointer();
         return 0;
     }
     const bool fast = document().FastTesting;

@@ -16,6 +16,7 @@
 #include "engine/core/Lookups.h"
 #include "engine/core/Values.h"
 #include "engine/tasks/Task.h"
+#include "engine/tasks/TaskHelpers.h"
 #include "engine/presentation/DialogWindow.h"
 #include "engine/presentation/Inventario.h"
 #include "engine/presentation/PopUps.h"
@@ -128,13 +129,6 @@ private:
     bool saved_;
 };
 
-bool OneOf(const std::string& s, std::initializer_list<const char*> words) {
-    for (const char* w : words) {
-        if (s == w) return true;
-    }
-    return false;
-}
-
 // The item a task's Item field names: the item itself, or an ID / alias text.
 objItem* ItemOf(const rt::Value& v, objTask* task) {
     if (objItem* item = v.asObject<objItem>()) return item;
@@ -142,22 +136,10 @@ objItem* ItemOf(const rt::Value& v, objTask* task) {
     return nullptr;
 }
 
-void ShowSystemPointer() {
-    if (rt::Stage* stage = document().MainStage) stage->setPointerVisible(true);
-}
-
-void RequestDepthSort(const objTask& task) {
-    if (task.CheckVisibility) engine().CheckVisibilityEnterFrame = true;
-}
-
 void StopAndMarkIdle(rt::DisplayObject* clip) {
     if (!clip) return;
     if (rt::Clip* c = clip->asClip()) c->stop();
     clip->props().set("IsPlaying", false);
-}
-
-objItem* OwnerOf(const rt::DisplayObject* clip) {
-    return clip ? clip->props().get("objOwner").asObject<objItem>() : nullptr;
 }
 
 // The end of a walk: characters that walked to each other face each other, and a walker that is not the
@@ -319,7 +301,7 @@ void objTask::FinishTask(bool Interrupted) {
     // Effects of every call, before the state changes.
     if (Type == "ACTION" || Type == "SCENE") {
         RefreshDisfraces(Type, true);
-        RequestDepthSort(*this);
+        tasks::RequestDepthSort(*this);
     }
     if (Type == "ITEM") {
         auto personaje = e.curScene ? e.curScene->Personaje : nullptr;
@@ -400,7 +382,7 @@ void objTask::FinishTask(bool Interrupted) {
             e.curScene->StandCharacter(Position, nullptr, true);
         }
     };
-    if (Type == "ORIENT") RequestDepthSort(*this);
+    if (Type == "ORIENT") tasks::RequestDepthSort(*this);
     if (Type == "MOVE" && MovingClip) {
         if (objItem* owner = MovingClip->props().get("objOwner").asObject<objItem>()) {
             owner->CalcFrontBounds();
@@ -431,7 +413,7 @@ void objTask::FinishTask(bool Interrupted) {
             rt::DisplayObject* shadow = movie->getChildByName("mcSombra");
             if (!graphShadow && shadow) shadow->setVisible(true);
         }
-        RequestDepthSort(*this);
+        tasks::RequestDepthSort(*this);
         if (!Position.empty()) stand();
         if (CurrentMovie) {
             if (objItem* linked = CurrentMovie->props().get("LinkedItem").asObject<objItem>()) linked->HideHelpers();
@@ -478,12 +460,12 @@ void objTask::FinishTask(bool Interrupted) {
     if (Type == "MOVIE") {
         if (AniMovieTarget) AniMovieTarget->props().remove("Task");
         if (!Position.empty()) stand();
-        RequestDepthSort(*this);
+        tasks::RequestDepthSort(*this);
     }
     if (Type != "SCENE" && Type != "ORIENT" && Type != "PANEL" && sub != "CHANGE" && !Position.empty() &&
         !Interrupted) {
         stand();
-        RequestDepthSort(*this);
+        tasks::RequestDepthSort(*this);
     }
     if (Type == "PANEL" && RestoreExpresion && e.curScene && e.curScene->CurCharacterItem) {
         objItem* speaker = e.curScene->CurCharacterItem;

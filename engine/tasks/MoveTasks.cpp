@@ -27,10 +27,6 @@ std::string Expanded(const rt::Value& v) {
     return e.isUnset() ? std::string() : ToText(e);
 }
 
-objItem* OwnerOf(const rt::DisplayObject* clip) {
-    return clip ? clip->props().get("objOwner").asObject<objItem>() : nullptr;
-}
-
 void SetMoving(rt::DisplayObject* clip, bool moving) {
     if (clip) clip->props().set("IsMoving", moving);
 }
@@ -56,7 +52,7 @@ void DefaultScaling(objTask& task, const rt::DisplayObject* clip) {
 }
 
 void ScaleAndRect(objTask& task, rt::DisplayObject* clip) {
-    if (tasks::Truthy(task.ScaleByProximity)) ScaleByProximity(clip, true);
+    if (Truthy(task.ScaleByProximity)) ScaleByProximity(clip, true);
     if (objItem* owner = OwnerOf(clip)) owner->UpdateRectMovieRef();
 }
 
@@ -252,7 +248,7 @@ void objTask::PerformAlign() {
     FinishTask();
     tasks::RequestDepthSort(*this);
     DefaultScaling(*this, shifted);
-    if (tasks::Truthy(ScaleByProximity)) ::ScaleByProximity(shifted, true);
+    if (Truthy(ScaleByProximity)) ::ScaleByProximity(shifted, true);
 }
 
 void objTask::PerformOrient() {

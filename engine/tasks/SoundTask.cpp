@@ -48,7 +48,7 @@ void EndByForce(objTask& t) {
 
 void objTask::PerformSound() {
     Engine& e = engine();
-    if (tasks::Truthy(StopAllSounds)) ::StopAllSounds();
+    if (Truthy(StopAllSounds)) ::StopAllSounds();
     const std::string sub = ToText(Subtype);
     if (sub == "NO_WAIT" || sub == "ASYNC") {
         if (sub == "ASYNC") {

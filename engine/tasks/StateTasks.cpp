@@ -16,6 +16,7 @@
 #include "engine/persistence/SoundPlayback.h"
 #include "engine/presentation/Inventario.h"
 #include "engine/tasks/Task.h"
+#include "engine/tasks/TaskHelpers.h"
 #include "engine/world/Characters.h"
 #include "engine/world/Conditions.h"
 #include "engine/world/Item.h"
@@ -24,19 +25,6 @@
 #include "platform/Display.h"
 
 namespace {
-
-// The script language's truth of a value: true, a number other than 0 and NaN, a non-empty text.
-bool Truthy(const rt::Value& v) {
-    if (v.isBool()) return v.asBool();
-    if (v.isNumber()) return v.asNumber() != 0 && !std::isnan(v.asNumber());
-    if (v.isText()) return !v.asText().empty();
-    return !v.isUnset();
-}
-
-std::shared_ptr<rt::Clip> ClipOf(rt::DisplayObject* obj) {
-    if (!obj || !obj->asClip()) return nullptr;
-    return std::static_pointer_cast<rt::Clip>(obj->self());
-}
 
 void ShowOnHead(rt::Clip* head, const std::string& label) {
     if (head && !label.empty()) head->gotoAndStop(label);  // a missing label leaves the head as it was
@@ -331,11 +319,11 @@ void objTask::PerformMask() {
             // A clip is masked once: a new START replaces its entry instead of adding a second one.
             const int index = MaskIndexOf(clip);
             if (index >= 1) {
-                e.MaskMovies.Set(index, ClipOf(mask));
+                e.MaskMovies.Set(index, tasks::ClipPtrOf(mask));
             } else {
                 e.nMasks += 1;
-                e.MaskedMovies.Set(e.nMasks, ClipOf(clip));
-                e.MaskMovies.Set(e.nMasks, ClipOf(mask));
+                e.MaskedMovies.Set(e.nMasks, tasks::ClipPtrOf(clip));
+                e.MaskMovies.Set(e.nMasks, tasks::ClipPtrOf(mask));
             }
         }
     } else if (sub == "END" && clip->mask()) {

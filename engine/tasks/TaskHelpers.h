@@ -1,33 +1,19 @@
 #pragma once
 // Small helpers shared by the performers of the animation, scene, event, sound, character and outside
-// families: truth of a loose value, clip look-ups by path, and the depth-sort request.
+// families: clip look-ups by path and the depth-sort request.
 #include <cmath>
 #include <initializer_list>
 #include <memory>
 #include <string>
 
 #include "engine/core/ClipUtils.h"
+#include "engine/core/Values.h"
 #include "platform/Display.h"
 #include "platform/Value.h"
 
 class objTask;
 
 namespace tasks {
-
-// The script language's truth of a value: true, a number other than 0 and NaN, a non-empty text.
-inline bool Truthy(const rt::Value& v) {
-    if (v.isBool()) return v.asBool();
-    if (v.isNumber()) return v.asNumber() != 0 && !std::isnan(v.asNumber());
-    if (v.isText()) return !v.asText().empty();
-    return !v.isUnset();
-}
-
-inline bool OneOf(const std::string& s, std::initializer_list<const char*> words) {
-    for (const char* w : words) {
-        if (s == w) return true;
-    }
-    return false;
-}
 
 // The shared clip behind a display object that is a clip, else null.
 inline std::shared_ptr<rt::Clip> ClipPtrOf(rt::DisplayObject* obj) {

@@ -30,10 +30,6 @@
 
 namespace {
 
-void ShowSystemPointer() {
-    if (rt::Stage* stage = document().MainStage) stage->setPointerVisible(true);
-}
-
 // The first text field inside a clip.
 rt::TextField* FindTextField(rt::DisplayObject* clip) {
     if (!clip) return nullptr;

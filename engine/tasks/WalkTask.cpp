@@ -48,7 +48,7 @@ std::string Expanded(const rt::Value& v) {
 
 bool Validates(const objTask& task, double x, double y) {
     if (!task.ValidateFunction.isCallable()) return true;
-    return tasks::Truthy(task.ValidateFunction.call({x, y}));
+    return Truthy(task.ValidateFunction.call({x, y}));
 }
 
 // The centre of a clip's bounds in scene coordinates (halves rounded up).
@@ -63,7 +63,7 @@ void objTask::PerformWalk() {
     Engine& e = engine();
     objScene* scene = e.curScene;
     const std::string sub = ToText(Subtype);
-    const bool knownSubtype = tasks::OneOf(sub, {"MOUSE", "FLOW_ITEM", "ITEM", "MOVIE", "CHARACTER"});
+    const bool knownSubtype = OneOf(sub, {"MOUSE", "FLOW_ITEM", "ITEM", "MOVIE", "CHARACTER"});
     const bool useBlockWalk = ParentFlow && ParentFlow->Item && ParentFlow->Item->Tipo == "T";
     auto stopFlow = [this] { StopAllTasks(true, false, ParentFlow); };
     if (!scene || !scene->Movie) {

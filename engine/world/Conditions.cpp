@@ -1,6 +1,7 @@
 #include "engine/world/Conditions.h"
 
 #include "engine/core/ClipPaths.h"
+#include "engine/core/ClipUtils.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Values.h"
 #include "engine/core/Variables.h"
@@ -29,10 +30,6 @@ void ShowPart(rt::DisplayObject* part, bool show) {
 }
 
 bool IsPlaying(const rt::DisplayObject* clip) { return clip && clip->props().get("IsPlaying").asBool(); }
-
-objItem* OwnerItem(const rt::DisplayObject* clip) {
-    return clip ? clip->props().get("objOwner").asObject<objItem>() : nullptr;
-}
 
 rt::DisplayObject* PrevSceneClip(const std::string& name) {
     objScene* prev = engine().PrevScene;
@@ -107,7 +104,7 @@ void objMovieCharacter::AddDisfraz(const std::string& path, const std::string& c
 }
 
 void objMovieCharacter::ApplyDisfraces() {
-    objItem* owner = OwnerItem(CurMovie.get());
+    objItem* owner = OwnerOf(CurMovie.get());
     if (!CurMovie || !owner) return;
     rt::DisplayObject* prevClip = owner->IsCharacter ? PrevSceneClip(MovieName) : nullptr;
     for (objDisfraz* part : Disfraces) {
@@ -175,7 +172,7 @@ void RefreshSceneCharacterCostumes() {
     if (!e.curScene) return;
     for (objMovieCharacter* owner : e.DisfrazChars) {
         rt::Clip* clip = owner ? owner->CurMovie.get() : nullptr;
-        objItem* item = OwnerItem(clip);
+        objItem* item = OwnerOf(clip);
         if (clip && clip->visible() && item && item->Scene && item->Scene->Name == e.curScene->Name)
             owner->ApplyDisfraces();
     }

@@ -17,8 +17,6 @@
 
 namespace {
 
-bool StartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
-
 // The children the pointer never reaches: they are guides and areas of the engine, not graphics.
 constexpr const char* kPointerFreeParts[] = {"mcDrag", "mcFront", "mcBase", "mcTarget", "mcPanel", "mcSincro",
                                              "mcSombra"};

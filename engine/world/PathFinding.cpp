@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "engine/core/ClipUtils.h"
 #include "engine/core/Document.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Flows.h"
@@ -222,8 +223,6 @@ std::optional<GridPath> FindPathLinear(const TerrainGrid& grid, int startRow, in
 // ---------------------------------------------------------------------------------------------------------
 
 namespace {
-
-bool StartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 
 // The walker leaves a walk that never started: off the walking list and posed in its last direction
 // (only when one is known, with onlyKnownMode).

@@ -17,18 +17,6 @@
 
 namespace {
 
-// Splits at a separator, keeping empty parts.
-std::vector<std::string> Split(const std::string& text, char sep) {
-    std::vector<std::string> parts;
-    size_t from = 0;
-    for (;;) {
-        const size_t at = text.find(sep, from);
-        parts.push_back(text.substr(from, at == std::string::npos ? std::string::npos : at - from));
-        if (at == std::string::npos) return parts;
-        from = at + 1;
-    }
-}
-
 // A decimal integer, or false when the text holds none.
 bool ParseInt(const std::string& text, int& out) {
     size_t b = 0, e = text.size();
