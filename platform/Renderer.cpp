@@ -50,6 +50,8 @@ bool finite(const Matrix& m) {
 }
 // A transform that collapses everything to a line or a point draws nothing (and cairo refuses it).
 bool drawable(const Matrix& m) { return finite(m) && std::fabs(m.a * m.d - m.b * m.c) > 1e-12; }
+// How much a transform scales lengths on average (glows and margins grow with it).
+double lengthScale(const Matrix& m) { return std::sqrt(std::fabs(m.a * m.d - m.b * m.c)); }
 bool sameMatrix(const Matrix& p, const Matrix& q) {
     return p.a == q.a && p.b == q.b && p.c == q.c && p.d == q.d && p.tx == q.tx && p.ty == q.ty;
 }
@@ -218,8 +220,7 @@ struct PixelBox {
 PixelBox deviceBox(const DisplayObject& o, const Matrix& m, const PixelBox& clip) {
     Rect r = o.boundsIn(m, true, true);
     if (r.isEmpty()) return {};
-    double scale = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
-    double margin = 2 + glowReach(o) * scale;
+    double margin = 2 + glowReach(o) * lengthScale(m);
     int x0 = std::max(clip.x, static_cast<int>(std::floor(r.x - margin)));
     int y0 = std::max(clip.y, static_cast<int>(std::floor(r.y - margin)));
     int x1 = std::min(clip.x + clip.w, static_cast<int>(std::ceil(r.right() + margin)));
@@ -378,7 +379,7 @@ public:
         }
         if (maskPattern || alpha < 1) cairo_push_group(cr_);
         GlowLayers inner;
-        if (glow) paintGlows(cr_, content, o.filters(), std::sqrt(std::fabs(m.a * m.d - m.b * m.c)), inner);
+        if (glow) paintGlows(cr_, content, o.filters(), lengthScale(m), inner);
         cairo_identity_matrix(cr_);
         cairo_set_source(cr_, content);
         cairo_paint(cr_);
