@@ -316,6 +316,10 @@ TextField* DisplayObject::asTextField() {
     return kind_ == Kind::TextField ? static_cast<TextField*>(this) : nullptr;
 }
 
+const Clip* DisplayObject::asClip() const { return const_cast<DisplayObject*>(this)->asClip(); }
+const Container* DisplayObject::asContainer() const { return const_cast<DisplayObject*>(this)->asContainer(); }
+const TextField* DisplayObject::asTextField() const { return const_cast<DisplayObject*>(this)->asTextField(); }
+
 void DisplayObject::markChanged() {
     uint64_t v = ++versionCounter;
     version_ = subtreeVersion_ = v;
@@ -459,9 +463,8 @@ Rect DisplayObject::boundsIn(const Matrix& toSpace, bool withStroke, bool visibl
     Rect r;
     Rect own = ownBounds(withStroke);
     if (!own.isEmpty()) r = toSpace.mapRect(own);
-    if (kind_ == Kind::Clip || kind_ == Kind::Button || kind_ == Kind::Container || kind_ == Kind::Stage)
-        for (const auto& c : static_cast<const Container*>(this)->children())
-            r = r.united(c->boundsIn(toSpace * c->matrix(), withStroke, visibleOnly));
+    if (const Container* box = asContainer())
+        for (const auto& c : box->children()) r = r.united(c->boundsIn(toSpace * c->matrix(), withStroke, visibleOnly));
     return r;
 }
 
@@ -470,8 +473,8 @@ bool DisplayObject::hitsOwnShape(Point local) const { return graphics_ && shapeH
 bool DisplayObject::hitsShapeTree(Point local) const {
     if (kind_ == Kind::Button) return static_cast<const Clip*>(this)->hitsButtonArea(local);
     if (hitsOwnShape(local)) return true;
-    if (kind_ == Kind::Clip || kind_ == Kind::Container || kind_ == Kind::Stage) {
-        const auto& kids = static_cast<const Container*>(this)->children();
+    if (const Container* box = asContainer()) {  // not a button: that one answered above
+        const auto& kids = box->children();
         for (auto it = kids.rbegin(); it != kids.rend(); ++it)
             if ((*it)->hitsShapeTree((*it)->matrix().inverted().apply(local))) return true;
     }

@@ -80,6 +80,9 @@ public:
     Clip* asClip();           // this object as a clip, or null
     Container* asContainer(); // this object as a container, or null
     TextField* asTextField(); // this object as a text field, or null
+    const Clip* asClip() const;
+    const Container* asContainer() const;
+    const TextField* asTextField() const;
     std::shared_ptr<DisplayObject> self() { return shared_from_this(); }
 
     // Transform and appearance. Setting any transform value detaches the object from its timeline's tweens.

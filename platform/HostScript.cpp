@@ -42,15 +42,15 @@ void dumpObject(const DisplayObject& object, const std::string& parentPath, nloh
         {"y", object.y()},
         {"bounds", {{"x", b.x}, {"y", b.y}, {"width", b.width}, {"height", b.height}}},
     };
-    if (auto clip = dynamic_cast<const Clip*>(&object)) {
+    if (const Clip* clip = object.asClip()) {
         entry["frame"] = clip->currentFrame();
         entry["totalFrames"] = clip->totalFrames();
         entry["label"] = clip->currentLabel();
         entry["playing"] = clip->isPlaying();
     }
-    if (auto text = dynamic_cast<const TextField*>(&object)) entry["text"] = text->text();
+    if (const TextField* text = object.asTextField()) entry["text"] = text->text();
     out.push_back(std::move(entry));
-    if (auto container = dynamic_cast<const Container*>(&object))
+    if (const Container* container = object.asContainer())
         for (const auto& child : container->children()) dumpObject(*child, path, out);
 }
 

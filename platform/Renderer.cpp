@@ -67,10 +67,6 @@ void setColor(cairo_t* cr, const Color& c, bool opaque) {
                           opaque ? 1.0 : std::clamp(c.alpha, 0.0, 1.0));
 }
 
-// The display tree's kind tests are non-const; drawing only reads.
-const Container* containerOf(const DisplayObject& o) { return const_cast<DisplayObject&>(o).asContainer(); }
-const TextField* textFieldOf(const DisplayObject& o) { return const_cast<DisplayObject&>(o).asTextField(); }
-
 void buildPath(cairo_t* cr, const ShapePrimitive& p) {
     using T = ShapePrimitive::Type;
     switch (p.type) {
@@ -186,7 +182,7 @@ void drawTextField(cairo_t* cr, const TextField& tf, bool asMask) {
 double glowReach(const DisplayObject& o) {
     double reach = 0;
     for (const auto& g : o.filters()) reach = std::max(reach, std::max(g.blurX, g.blurY));
-    if (const Container* c = containerOf(o))
+    if (const Container* c = o.asContainer())
         for (const auto& child : c->children()) reach = std::max(reach, glowReach(*child));
     return reach;
 }
@@ -194,15 +190,15 @@ double glowReach(const DisplayObject& o) {
 // The drawing work of a subtree, or -1 when its drawing depends on something outside it (a descendant
 // masked by an object elsewhere), which its version would not show.
 int drawingCost(const DisplayObject& o, const DisplayObject& top) {
-    if (&o != &top && o.mask() && !containerOf(top)->contains(o.mask())) return -1;
+    if (&o != &top && o.mask() && !top.asContainer()->contains(o.mask())) return -1;
     int cost = static_cast<int>(o.filters().size()) * kGlowCost;
     if (const Graphics* g = o.graphicsIfAny()) cost += static_cast<int>(g->shape().primitives.size());
     if (const auto* shape = dynamic_cast<const Shape*>(&o); shape && shape->def()) {
         cost += static_cast<int>(shape->def()->shape.primitives.size());
         if (!shape->def()->text.text.empty()) cost += kTextCost;
     }
-    if (const TextField* tf = textFieldOf(o); tf && !tf->text().empty()) cost += kTextCost;
-    if (const Container* c = containerOf(o)) {
+    if (const TextField* tf = o.asTextField(); tf && !tf->text().empty()) cost += kTextCost;
+    if (const Container* c = o.asContainer()) {
         for (const auto& child : c->children()) {
             int childCost = drawingCost(*child, top);
             if (childCost < 0) return -1;
@@ -425,11 +421,11 @@ private:
             setMatrix(cr_, m);
             drawPrimitives(cr_, g->shape(), asMask_);
         }
-        if (const TextField* tf = textFieldOf(o)) {
+        if (const TextField* tf = o.asTextField()) {
             setMatrix(cr_, m);
             drawTextField(cr_, *tf, asMask_);
         }
-        if (const Container* c = containerOf(o))
+        if (const Container* c = o.asContainer())
             for (const auto& child : c->children()) drawNode(*child, m);
     }
 
@@ -449,7 +445,7 @@ private:
     // Draws a still subtree from its cached surface (making it when it has been still long enough);
     // false when the caller must draw it itself.
     bool drawCached(const DisplayObject& o, const Matrix& m) {
-        if (!containerOf(o) && !textFieldOf(o)) return false;
+        if (!o.asContainer() && !o.asTextField()) return false;
         auto weak = o.weak_from_this();
         if (weak.expired()) return false;  // not owned by a shared_ptr: identity cannot be checked
         auto& slot = (*cache_->entries)[&o];
