@@ -51,6 +51,14 @@ objItem* OwnerOf(const rt::DisplayObject* clip) {
     return clip ? clip->props().get("objOwner").asObject<objItem>() : nullptr;
 }
 
+bool Intersect(const rt::DisplayObject* a, const rt::DisplayObject* b) { return a && b && a->hitTestObject(*b); }
+
+void RaiseToTop(rt::Container* parent, rt::DisplayObject* child) {
+    if (parent && child && parent->getChildIndex(child) >= 0) parent->setChildIndex(child, parent->numChildren() - 1);
+}
+
+bool ItemVisible(const objItem* item) { return item && item->mc && item->mc->visible(); }
+
 void ShowSystemPointer() {
     if (rt::Stage* stage = document().MainStage) stage->setPointerVisible(true);
 }

@@ -7,6 +7,7 @@
 
 namespace rt {
 class Clip;
+class Container;
 class DisplayObject;
 struct Event;
 }  // namespace rt
@@ -25,6 +26,12 @@ void SetRootChildVisible(const std::string& name, bool visible);
 void SetVisible(rt::DisplayObject* clip, bool visible);
 // The item a clip belongs to (its "objOwner" property), or null.
 objItem* OwnerOf(const rt::DisplayObject* clip);
+// True when both exist and their bounds overlap.
+bool Intersect(const rt::DisplayObject* a, const rt::DisplayObject* b);
+// Puts a child of the container on top of its siblings; nothing when it is not its child.
+void RaiseToTop(rt::Container* parent, rt::DisplayObject* child);
+// True when the item has a clip and it is visible.
+bool ItemVisible(const objItem* item);
 // Shows the system pointer on the main stage.
 void ShowSystemPointer();
 

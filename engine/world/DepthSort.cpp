@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/ClipUtils.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Flows.h"
 #include "engine/core/Log.h"
@@ -20,16 +21,8 @@ rt::Container* SceneClip() {
     return scene && scene->Movie ? scene->Movie.get() : nullptr;
 }
 
-bool Intersect(const rt::DisplayObject* a, const rt::DisplayObject* b) {
-    return a && b && a->hitTestObject(*b);
-}
-
 int DepthOf(rt::Container* parent, const rt::DisplayObject* child) {
     return parent && child ? parent->getChildIndex(child) : -1;
-}
-
-void RaiseToTop(rt::Container* parent, rt::DisplayObject* child) {
-    if (DepthOf(parent, child) >= 0) parent->setChildIndex(child, parent->numChildren() - 1);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/ClipUtils.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Values.h"
@@ -11,14 +12,6 @@
 #include "platform/Display.h"
 
 namespace {
-
-bool Visible(const objItem* item) { return item && item->mc && item->mc->visible(); }
-
-bool Intersect(const rt::DisplayObject* a, const rt::DisplayObject* b) { return a && b && a->hitTestObject(*b); }
-
-void RaiseToTop(rt::Container* parent, rt::DisplayObject* child) {
-    if (parent && child && parent->getChildIndex(child) >= 0) parent->setChildIndex(child, parent->numChildren() - 1);
-}
 
 // Marks the rule's items touched by one sortable, directly or through another sortable it touches.
 bool MarkTouches(objSortRule& rule, objItem* sortable, rt::DisplayObject* block, const rt::Rect& rect,
@@ -43,7 +36,7 @@ bool MarkTouches(objSortRule& rule, objItem* sortable, rt::DisplayObject* block,
     }
     if (rule.ProcessAllItems) return true;
     for (objItem* other : sortables) {
-        if (!other || other == sortable || other->ID == sortable->ID || !Visible(other)) continue;
+        if (!other || other == sortable || other->ID == sortable->ID || !ItemVisible(other)) continue;
         rt::DisplayObject* otherBlock = BlockOf(other->mc.get());
         if (!Intersect(otherBlock, block)) continue;
         for (objItem* item : rule.Items) {
@@ -140,7 +133,7 @@ void objSortRule::ProcessFrame() {
         for (int j = i + 1; j <= nItems; ++j) {
             objItem* a = Items[i];
             objItem* b = Items[j];
-            if (!Visible(a) || !Visible(b)) continue;
+            if (!ItemVisible(a) || !ItemVisible(b)) continue;
             if (sameTypeOnly && a->SortType != b->SortType) continue;
             const int da = sceneClip->getChildIndex(a->mc.get()), db = sceneClip->getChildIndex(b->mc.get());
             if (da >= 0 && db >= 0 && da < db) sceneClip->swapChildren(a->mc.get(), b->mc.get());
@@ -178,7 +171,7 @@ void SortCharactersBySlots() {
     for (objSortRule* rule : scene->SortRules)
         if (rule) rule->Reset();
     for (objItem* sortable : scene->Sortables) {
-        if (!Visible(sortable)) continue;
+        if (!ItemVisible(sortable)) continue;
         rt::DisplayObject* block = BlockOf(sortable->mc.get());
         if (!block) continue;
         const rt::Rect rect = block->getBounds(sceneClip);
@@ -219,7 +212,7 @@ void SortCharactersBySlots() {
     for (objSortRule* rule : scene->SortRules) {
         if (!rule) continue;
         for (int i = rule->nItems; i >= 1; --i)
-            if (objItem* item = rule->Items[i]; Visible(item) && item->AlwaysBackward) RaiseToTop(sceneClip, item->mc.get());
+            if (objItem* item = rule->Items[i]; ItemVisible(item) && item->AlwaysBackward) RaiseToTop(sceneClip, item->mc.get());
         for (int i = rule->nItems; i >= 1; --i) {
             rule->Slots[i]->ProcessFrame(sceneClip, i);
             objItem* item = rule->Items[i];
@@ -227,6 +220,6 @@ void SortCharactersBySlots() {
         }
         rule->Slots[0]->ProcessFrame(sceneClip, 0);
         for (int i = rule->nItems; i >= 1; --i)
-            if (objItem* item = rule->Items[i]; Visible(item) && item->AlwaysForward) RaiseToTop(sceneClip, item->mc.get());
+            if (objItem* item = rule->Items[i]; ItemVisible(item) && item->AlwaysForward) RaiseToTop(sceneClip, item->mc.get());
     }
 }

@@ -132,7 +132,6 @@ rt::DisplayObject* BaseOf(const objItem* item) {
     return item && item->mc ? item->mc->getChildByName("mcBase") : nullptr;
 }
 
-bool Visible(const objItem* item) { return item && item->mc && item->mc->visible(); }
 
 // Stores the scene's view before work on its clip in the frame its view was last stored or restored, and
 // puts it back afterwards (a parked scene the other way round).
@@ -424,7 +423,7 @@ void ReleaseOverlappingBases(objItem* item) {
     for (objItem* other : item->Scene->Items) {
         if (!other || other == item) continue;
         rt::DisplayObject* otherBase = BaseOf(other);
-        if (!otherBase || !other->BaseBlocked || !Visible(other) || other->AlwaysWalkable ||
+        if (!otherBase || !other->BaseBlocked || !ItemVisible(other) || other->AlwaysWalkable ||
             !other->BlockWalkOnBase)
             continue;
         if (!otherBase->hitTestObject(*base)) continue;
