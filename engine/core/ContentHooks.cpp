@@ -53,12 +53,6 @@ bool CallContentHook(const std::string& name) { return CallFrom(registry().hooks
 
 bool RunRoomBuilder(const std::string& name) { return CallFrom(registry().builders, name); }
 
-bool HasRoomBuilder(const std::string& name) {
-    if (registry().builders.count(name)) return true;
-    rt::Clip* root = document().Root.get();
-    return root && root->hasOperation(name);
-}
-
 std::string SceneBuilderName(const std::string& sceneName) {
     std::string middle;
     if (sceneName.find("_ROOM", 1) != std::string::npos) {

@@ -20,7 +20,6 @@ void ClearContentHooks();
 bool CallContentHook(const std::string& name);
 // Runs a room builder: the registered one, else the root clip's operation of that name. False when neither.
 bool RunRoomBuilder(const std::string& name);
-bool HasRoomBuilder(const std::string& name);
 
 // The builder name of a scene: "CUARTO_TAXI" gives "SF_CuartoTaxiTasks", "TAXI_ROOM" "SF_Taxi_roomTasks",
 // "INTRO" "SF_IntroTasks".

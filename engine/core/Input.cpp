@@ -253,7 +253,3 @@ void AttachBackKeyDown() {
     app->addEventListener(rt::events::KeyDown, EngineListenerId("onBackKeyDown"), OnBackKeyCodeDown);
 }
 
-void DetachBackKeyListeners() {
-    DetachBackKeyDown();
-    if (auto* app = App()) app->removeEventListener(rt::events::KeyUp, EngineListenerId("onBackKeyUp"));
-}

@@ -46,4 +46,3 @@ void onBackKeyDown(rt::Event& event);
 void onBackKeyUp(rt::Event& event);
 // Listens to Back key-downs on the application (the stage): its Back events and key code 8.
 void AttachBackKeyDown();
-void DetachBackKeyListeners();

@@ -151,7 +151,6 @@ std::string ToText(const rt::Value& v) {
     return "[object Object]";
 }
 
-bool IsNumericText(const std::string& text) { return !std::isnan(TextToNumber(text)); }
 
 bool LooseEquals(const rt::Value& a, const rt::Value& b) {
     if (a.isUnset() || b.isUnset()) return a.isUnset() && b.isUnset();

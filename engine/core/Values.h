@@ -22,8 +22,6 @@ double ParseInt(const std::string& text);
 // "true"/"false".
 double ToNumber(const rt::Value& v);
 std::string ToText(const rt::Value& v);
-// True when a text would be read as a number (TextToNumber is not NaN).
-bool IsNumericText(const std::string& text);
 
 // The script language's loose "==": a number equals a text that reads as that number, a truth value
 // compares as 1 or 0, texts compare exactly, unset equals only unset, objects and clips by identity.
