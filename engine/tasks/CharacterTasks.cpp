@@ -30,8 +30,6 @@ using namespace tasks;
 
 namespace {
 
-std::string ExpandedText(const rt::Value& v) { return v.isUnset() ? std::string() : ToText(ExpandVars(v)); }
-
 // The room word of a map child: the scene name without "CUARTO_", each word capitalised ("Taxi").
 std::string RoomWord(const std::string& sceneName) { return CamelCaseName(ReplaceAll(sceneName, "CUARTO_", "")); }
 

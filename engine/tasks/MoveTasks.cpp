@@ -22,11 +22,6 @@
 
 namespace {
 
-std::string Expanded(const rt::Value& v) {
-    const rt::Value e = ExpandVars(v);
-    return e.isUnset() ? std::string() : ToText(e);
-}
-
 void SetMoving(rt::DisplayObject* clip, bool moving) {
     if (clip) clip->props().set("IsMoving", moving);
 }
@@ -68,7 +63,7 @@ void objTask::PerformMove() {
     rt::DisplayObject* clip = nullptr;
     objScene* refScene = nullptr;
     if (sub == "ITEM") {
-        const std::string name = Expanded(ItemName);
+        const std::string name = tasks::ExpandedText(ItemName);
         objItem* item = FindItem(name, rt::Value(), this);
         if (!item) {
             WriteLog("FATAL ERROR: NO SE ENCONTRO EL ITEM: " + name + " !!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!");
@@ -86,14 +81,14 @@ void objTask::PerformMove() {
         if (pRefreshTerrain) FreeBase(item);
         refScene = item->Scene;
     } else if (sub == "MOVIE") {
-        clip = tasks::FindMovie(Expanded(MovieName));
+        clip = tasks::FindMovie(tasks::ExpandedText(MovieName));
         if (!clip) {
             FinishTask();
             return;
         }
         pRefreshTerrain = false;
     } else if (sub == "CHARACTER") {
-        const std::string name = Expanded(CharacterMovieName);
+        const std::string name = tasks::ExpandedText(CharacterMovieName);
         if (scene && scene->Movie)
             clip = name.empty() ? scene->Personaje.get() : scene->Movie->getChildByName(name);
         if (!clip) {
@@ -133,7 +128,7 @@ void objTask::PerformMove() {
             }
         }
         if (!GuideMovieName.isUnset()) {
-            const std::string path = Expanded(GuideMovieName);
+            const std::string path = tasks::ExpandedText(GuideMovieName);
             rt::DisplayObject* guide = tasks::FindMovieFrom(path, parent);
             if (!guide) guide = ChildOf(parent, path);
             guide = guideOf(guide);
@@ -162,7 +157,7 @@ void objTask::PerformMove() {
 
     rt::DisplayObject* space = refScene && refScene->Movie ? refScene->Movie.get() : parent;
     if (!GuideMovieName.isUnset()) {
-        const std::string path = Expanded(GuideMovieName);
+        const std::string path = tasks::ExpandedText(GuideMovieName);
         rt::DisplayObject* guide = tasks::FindMovieFrom(path, nullptr);
         if (!guide) guide = ChildOf(space, path);
         guide = guideOf(guide);
@@ -234,10 +229,10 @@ void objTask::StepMove() {
 }
 
 void objTask::PerformAlign() {
-    rt::DisplayObject* reference = tasks::FindMovie(Expanded(MovieName));
-    rt::DisplayObject* shifted = tasks::FindMovie(Expanded(GuideMovieName));
+    rt::DisplayObject* reference = tasks::FindMovie(tasks::ExpandedText(MovieName));
+    rt::DisplayObject* shifted = tasks::FindMovie(tasks::ExpandedText(GuideMovieName));
     if (!reference || !shifted) {
-        WriteLog("WARNING!!! ALIGN " + ID + ": no se encontró el movie " + (!reference ? Expanded(MovieName) : Expanded(GuideMovieName)));
+        WriteLog("WARNING!!! ALIGN " + ID + ": no se encontró el movie " + (!reference ? tasks::ExpandedText(MovieName) : tasks::ExpandedText(GuideMovieName)));
         FinishTask();
         return;
     }

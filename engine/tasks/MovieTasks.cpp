@@ -45,6 +45,11 @@ void RequestDepthSort(const objTask& task) {
     if (task.CheckVisibility) engine().CheckVisibilityEnterFrame = true;
 }
 
+std::string ExpandedText(const rt::Value& v) {
+    const rt::Value expanded = ExpandVars(v);
+    return expanded.isUnset() ? std::string() : ToText(expanded);
+}
+
 }  // namespace tasks
 
 using namespace tasks;

@@ -25,8 +25,6 @@ using namespace tasks;
 
 namespace {
 
-std::string ExpandedText(const rt::Value& v) { return v.isUnset() ? std::string() : ToText(ExpandVars(v)); }
-
 void StopEverything() { StopAllTasks(true, false, nullptr); }
 
 // Poses the current scene's active character after a change: perspective, stand pose, frame, mirror, head.

@@ -21,6 +21,9 @@ inline std::shared_ptr<rt::Clip> ClipPtrOf(rt::DisplayObject* obj) {
     return std::static_pointer_cast<rt::Clip>(obj->self());
 }
 
+// A task field with its variables expanded, as text; "" for an unset field or one that expands to nothing.
+std::string ExpandedText(const rt::Value& v);
+
 // The clip at a path from the root clip, else from the current scene's clip; null when neither has it.
 rt::DisplayObject* FindMovie(const std::string& path);
 // The same, from the root clip, else from the given scene clip.

@@ -41,11 +41,6 @@ private:
     objItem* item_ = nullptr;
 };
 
-std::string Expanded(const rt::Value& v) {
-    const rt::Value e = ExpandVars(v);
-    return e.isUnset() ? std::string() : ToText(e);
-}
-
 bool Validates(const objTask& task, double x, double y) {
     if (!task.ValidateFunction.isCallable()) return true;
     return Truthy(task.ValidateFunction.call({x, y}));
@@ -80,7 +75,7 @@ void objTask::PerformWalk() {
     // 2. The walker.
     objMovieCharacter* walker = nullptr;
     objItem* item = nullptr;
-    const std::string walkerName = Expanded(CharacterMovieName);
+    const std::string walkerName = tasks::ExpandedText(CharacterMovieName);
     if (!walkerName.empty()) {
         walker = FindMovieCharacter(walkerName);
         rt::DisplayObject* clip = scene->FindSceneMovie(walkerName);
@@ -144,13 +139,13 @@ void objTask::PerformWalk() {
             target = flowItem && flowItem->mc ? flowItem->mc->getChildByName("mcTarget") : nullptr;
             missing = "FATAL ERROR!!!!! No se pudo encontrar el Target del item: " + (flowItem ? flowItem->ID : std::string()) + " !!!!!";
         } else if (sub == "ITEM") {
-            const std::string name = Expanded(ItemName);
+            const std::string name = tasks::ExpandedText(ItemName);
             objItem* targetItem = FindItem(name, rt::Value(), this);
             if (targetItem && targetItem->mc)
                 target = UseTarget ? targetItem->mc->getChildByName("mcTarget") : targetItem->mc.get();
             missing = "FATAL ERROR!!!!! No se pudo encontrar el Target del item: " + name + " !!!!!";
         } else {
-            const std::string path = Expanded(MovieName);
+            const std::string path = tasks::ExpandedText(MovieName);
             target = scene->FindSceneMovie(path);
             missing = "FATAL ERROR!!!!! No se pudo encontrar el Movie: " + path + " !!!!!";
         }
@@ -182,7 +177,7 @@ void objTask::PerformWalk() {
         for (const char* action : {"WALK_CHARACTER_RIGHT", "WALK_CHARACTER_LEFT", "WALK_CHARACTER_UP", "WALK_CHARACTER_DOWN"})
             RemoveAction(action);
         if (MovieName.empty()) MovieName = "mcTarget";
-        const std::string targetName = Expanded(TargetMovieCharacter);
+        const std::string targetName = tasks::ExpandedText(TargetMovieCharacter);
         rt::DisplayObject* targetClip = sceneClip->getChildByName(targetName);
         if (!targetClip) {
             WriteLog("No se encontró el character: " + targetName + " en la escena actual");
@@ -190,7 +185,7 @@ void objTask::PerformWalk() {
             return;
         }
         TargetCharMovie = targetClip->self();
-        const std::string guideName = Expanded(MovieName);
+        const std::string guideName = tasks::ExpandedText(MovieName);
         rt::DisplayObject* guide = ChildOf(targetClip, guideName);
         if (!guide) {
             WriteLog("No se encontró la guia: " + guideName + " en el character: " + targetClip->name());
