@@ -165,27 +165,26 @@ void OnMouseUp(rt::Event&) {
 // The runtime draws every frame, so a move needs no redraw of its own.
 void OnMouseMove(rt::Event&) {}
 
-void ClosePanel(bool finishFlow) {
+namespace {
+
+// Finishes the recorded text task of a pop-up, closes the pop-up and stops its counter.
+void CloseRecordedPanel(bool freeFlow, bool finishFlow) {
     Engine& e = engine();
-    objTask* task = e.PanelTask;
+    objTask*& slot = freeFlow ? e.PanelTaskFreeFlow : e.PanelTask;
+    objTask* task = slot;
     if (!task) return;
     task->FinishTask();
-    ClosePopUp(false);
-    e.curDelayTexto = e.curDelay + 1;
+    ClosePopUp(freeFlow);
+    (freeFlow ? e.curDelayTextoFreeFlow : e.curDelayTexto) = (freeFlow ? e.curDelayFreeFlow : e.curDelay) + 1;
     if (finishFlow) FinishFlow(task->ParentFlow);
-    e.PanelTask = nullptr;
+    slot = nullptr;
 }
 
-void ClosePanelFreeFlow(bool finishFlow) {
-    Engine& e = engine();
-    objTask* task = e.PanelTaskFreeFlow;
-    if (!task) return;
-    task->FinishTask();
-    ClosePopUp(true);
-    e.curDelayTextoFreeFlow = e.curDelayFreeFlow + 1;
-    if (finishFlow) FinishFlow(task->ParentFlow);
-    e.PanelTaskFreeFlow = nullptr;
-}
+}  // namespace
+
+void ClosePanel(bool finishFlow) { CloseRecordedPanel(false, finishFlow); }
+
+void ClosePanelFreeFlow(bool finishFlow) { CloseRecordedPanel(true, finishFlow); }
 
 void OnKeyDown(rt::Event& event) {
     if (event.keyCode != rt::keys::Control) return;
