@@ -22,6 +22,7 @@
 #include "engine/world/Item.h"
 #include "engine/world/Scene.h"
 #include "fixtures/EngineFixture.h"
+#include "game/SegmentCheck.h"
 #include "platform/Library.h"
 
 namespace {
@@ -252,12 +253,7 @@ TEST_F(EnglishStoryRoomsTest, EveryCommentAndLineIsThePlaceholder) {
 // Each segment these rooms play and wait for runs from its label to the next end frame of its clip's class,
 // crossing no other label; the rest poses sit on no end frame.
 TEST(StoryArtTest, SegmentsEndOnTheEndFramesOfTheirClips) {
-    struct Row {
-        const char* linkage;
-        std::vector<std::string> segments;
-        std::vector<std::string> poses;
-    };
-    const Row rows[] = {
+    const std::vector<gametest::ClipSegments> rows = {
         {"mcAbuelita_201", {"SacaDinero"},
          {"Stand_Front", "Stand_Lateral", "Timbra", "TimbraMira", "Contesta", "Habla", "Cuelga", "Voltea", "MiraCamara"}},
         {"mcEstudiante_101", {"Muere", "MadreLlora"},
@@ -269,33 +265,7 @@ TEST(StoryArtTest, SegmentsEndOnTheEndFramesOfTheirClips) {
         {"mcChorosAbuela_Graph_210", {}, {"Normal", "Complice"}},
         {"mcCabezaAbuelita_Still", {}, {"Normal", "Alegre", "Triste", "Asombrado", "Arrochado", "Amargo"}},
     };
-    rt::Library library;
-    library.loadDirectory(ZUVOZ_ART_DIR);
-    for (const Row& row : rows) {
-        const rt::SymbolDef* symbol = library.symbolByLinkage(row.linkage);
-        ASSERT_TRUE(symbol) << row.linkage;
-        std::vector<int> ends;
-        for (const app::AnimationClipClass& cls : app::AnimationClipTable())
-            if (cls.linkage == row.linkage) ends = cls.endFrames;
-        auto frameOf = [&](const std::string& label) {
-            for (const rt::FrameLabel& l : symbol->labels)
-                if (l.name == label) return l.frame;
-            return 0;
-        };
-        for (const std::string& segment : row.segments) {
-            const int start = frameOf(segment);
-            ASSERT_GT(start, 0) << row.linkage << " " << segment;
-            auto end = std::find_if(ends.begin(), ends.end(), [start](int e) { return e > start; });
-            ASSERT_NE(end, ends.end()) << row.linkage << " " << segment << " has no end frame after it";
-            for (const rt::FrameLabel& l : symbol->labels)
-                EXPECT_FALSE(l.frame > start && l.frame < *end) << segment << " runs over " << l.name;
-        }
-        for (const std::string& pose : row.poses) {
-            const int frame = frameOf(pose);
-            EXPECT_GT(frame, 0) << row.linkage << " " << pose;
-            EXPECT_EQ(std::count(ends.begin(), ends.end(), frame), 0) << row.linkage << " " << pose;
-        }
-    }
+    gametest::ExpectSegmentsEndOnEndFrames(rows);
 }
 
 }  // namespace
