@@ -22,34 +22,18 @@
 #include "engine/world/Item.h"
 #include "engine/world/Scene.h"
 #include "fixtures/EngineFixture.h"
+#include "game/RoomsFixture.h"
 #include "game/SegmentCheck.h"
 #include "game/content/DocumentOps.h"
 #include "platform/Library.h"
 
 namespace {
 
-class ContentTest : public fixtures::EngineTest {
+class ContentTest : public gametest::RoomsTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        rt::Library::setCurrent(&library);
-        app::RegisterBehaviours();  // the clips' behaviours and the content's hooks and builders
-        library.loadDirectory(ZUVOZ_ART_DIR);
-        document().Language = Language();
-        RegisterLanguages();
-        for (const char* room : {"mcCuartoLeyenda", "mcCuartoTaxi", "mcCuartoPolleria"}) {
-            auto clip = library.create(room);
-            ASSERT_TRUE(clip) << room;
-            clip->setName(room);
-            doc.root->addChild(clip);
-        }
-        InitEngine();
-        for (int i = 0; i < 300 && engine().GameState != Engine::GAME_RUNNING; ++i) doc.Tick();
-        ASSERT_EQ(engine().GameState, Engine::GAME_RUNNING) << logState().LogText;
+    std::vector<std::string> Rooms() const override {
+        return {"mcCuartoLeyenda", "mcCuartoTaxi", "mcCuartoPolleria"};
     }
-    void TearDown() override { rt::Library::setCurrent(nullptr); }
-    // The language in force while the rooms are built.
-    virtual std::string Language() const { return "Spanish"; }
 
     // A flow of an item of the taxi room ("SCENE_START": the room's start flow, as every room has one).
     static objFriend* Flow(const std::string& item, const std::string& name) {
@@ -69,7 +53,6 @@ protected:
         return n;
     }
 
-    rt::Library library;
 };
 
 TEST_F(ContentTest, RoomsRegisterInOrderAndTheGameStartsInTheTaxiRoom) {

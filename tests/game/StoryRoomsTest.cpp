@@ -22,34 +22,18 @@
 #include "engine/world/Item.h"
 #include "engine/world/Scene.h"
 #include "fixtures/EngineFixture.h"
+#include "game/RoomsFixture.h"
 #include "game/SegmentCheck.h"
 #include "platform/Library.h"
 
 namespace {
 
-class StoryRoomsTest : public fixtures::EngineTest {
+class StoryRoomsTest : public gametest::RoomsTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        rt::Library::setCurrent(&library);
-        app::RegisterBehaviours();
-        library.loadDirectory(ZUVOZ_ART_DIR);
-        document().Language = Language();
-        RegisterLanguages();
-        for (const char* room : {"mcCuartoLeyenda", "mcCuartoTaxi", "mcCuartoAbuelita", "mcCuartoCelular",
-                                 "mcCuartoPolleria", "mcCuartoUniversidad"}) {
-            auto clip = library.create(room);
-            ASSERT_TRUE(clip) << room;
-            clip->setName(room);
-            doc.root->addChild(clip);
-        }
-        InitEngine();
-        for (int i = 0; i < 300 && engine().GameState != Engine::GAME_RUNNING; ++i) doc.Tick();
-        ASSERT_EQ(engine().GameState, Engine::GAME_RUNNING) << logState().LogText;
+    std::vector<std::string> Rooms() const override {
+        return {"mcCuartoLeyenda", "mcCuartoTaxi", "mcCuartoAbuelita", "mcCuartoCelular",
+                "mcCuartoPolleria", "mcCuartoUniversidad"};
     }
-    void TearDown() override { rt::Library::setCurrent(nullptr); }
-    // The language in force while the rooms are built.
-    virtual std::string Language() const { return "Spanish"; }
 
     static objFriend* Flow(const std::string& scene, const std::string& item, const std::string& name) {
         if (item == "SCENE_START") return FindScene(scene)->StartFlow;
@@ -60,7 +44,6 @@ protected:
         return FindScene(scene)->Movie->getChildByName(name);
     }
 
-    rt::Library library;
 };
 
 TEST_F(StoryRoomsTest, EachRoomHoldsItsFlowsAndTheQuestionsReadTheirOutcomes) {
