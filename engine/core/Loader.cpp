@@ -20,7 +20,7 @@
 #include "engine/world/Flows.h"
 #include "engine/world/Groups.h"
 #include "engine/world/Item.h"
-#include "engine/world/Perspective.h"
+#include "engine/world/ProximityScale.h"
 #include "engine/world/Scene.h"
 #include "platform/Display.h"
 

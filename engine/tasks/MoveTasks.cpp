@@ -14,7 +14,7 @@
 #include "engine/tasks/TaskHelpers.h"
 #include "engine/world/Flows.h"
 #include "engine/world/Item.h"
-#include "engine/world/Perspective.h"
+#include "engine/world/ProximityScale.h"
 #include "engine/world/Scene.h"
 #include "engine/world/WalkGrid.h"
 #include "engine/world/WalkGridTools.h"

@@ -16,7 +16,7 @@
 #include "engine/world/ContextMenus.h"
 #include "engine/world/Groups.h"
 #include "engine/world/Item.h"
-#include "engine/world/Perspective.h"
+#include "engine/world/ProximityScale.h"
 #include "engine/world/Scene.h"
 #include "engine/world/WalkGrid.h"
 #include "platform/Display.h"

@@ -11,7 +11,7 @@
 #include "engine/tasks/Task.h"
 #include "engine/world/Conditions.h"
 #include "engine/world/Item.h"
-#include "engine/world/Perspective.h"
+#include "engine/world/ProximityScale.h"
 #include "engine/world/Scene.h"
 #include "engine/world/WalkGrid.h"
 #include "engine/world/Walking.h"

@@ -19,7 +19,7 @@
 #include "engine/world/DepthSort.h"
 #include "engine/world/Flows.h"
 #include "engine/world/Item.h"
-#include "engine/world/Perspective.h"
+#include "engine/world/ProximityScale.h"
 #include "engine/world/Scene.h"
 #include "engine/world/Walking.h"
 #include "platform/Display.h"

@@ -10,7 +10,7 @@
 #include "engine/tasks/Task.h"
 #include "engine/world/Characters.h"
 #include "engine/world/Item.h"
-#include "engine/world/Perspective.h"
+#include "engine/world/ProximityScale.h"
 #include "engine/world/Scene.h"
 #include "engine/world/WalkGrid.h"
 #include "platform/Display.h"

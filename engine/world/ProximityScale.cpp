@@ -1,4 +1,4 @@
-#include "engine/world/Perspective.h"
+#include "engine/world/ProximityScale.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/world/Item.h"
-#include "engine/world/Perspective.h"
+#include "engine/world/ProximityScale.h"
 #include "engine/world/Scene.h"
 #include "fixtures/MovementFixture.h"
 #include "platform/Display.h"
