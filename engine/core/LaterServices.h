@@ -1,7 +1,7 @@
 #pragma once
-// Services of subsystems that later issues build, called by the engine already. Each is declared here
-// under the name its subsystem gives it and does nothing until that subsystem lands; the issue that builds
-// one removes its line here (and its body in LaterServices.cpp) and declares it in its own header.
+// Services of subsystems not built yet, called by the engine already. Each is declared here under the
+// name its subsystem gives it and does nothing until that subsystem lands; whoever builds one removes its
+// line here (and its body in LaterServices.cpp) and declares it in its own header.
 // Nothing here pretends to work: callers get no effect and no result.
 
 class objVoice;

@@ -17,7 +17,7 @@ void CheckDeactivation();
 // The auto-save clock: recomputes SecondsSinceSave and tells whether an auto-save is due now.
 bool AutoSaveDue();
 
-// The pause machines are built with the pause issue; until then they do nothing.
+// The pause machines are not built yet; until they are, they do nothing.
 // Pre-game machine of the pre-game loop; true when it used the frame. Not built yet: false.
 bool ControlBackPressed();
 // In-game machine at the start of the main loop. Not built yet: Continue.

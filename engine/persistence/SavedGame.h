@@ -1,5 +1,5 @@
 #pragma once
-// The saved game as the engine core calls it. Built with the persistence issue; until then these do
+// The saved game as the engine core calls it. The saved game is not built yet; until it is, these do
 // nothing.
 #include <string>
 

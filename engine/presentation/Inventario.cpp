@@ -562,7 +562,7 @@ int Inventario::InterruptWalkFlow(bool fromRelease) {
 }
 
 // ---- Selection, drag and drop, captions ----
-// These belong to the selection issue; until it lands they leave everything as it is.
+// Selection, drag and drop are not built yet: these leave everything as it is.
 
 void Inventario::EndDrag() {}
 void Inventario::CancelDrag() {}

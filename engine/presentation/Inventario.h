@@ -79,7 +79,7 @@ public:
     static int ProcessRelease(objItem* actor, objItem* target, objFriend* flow, bool fromClick);
     static int InterruptWalkFlow(bool fromRelease);
 
-    // ---- Selection, drag and drop, captions (built with the selection issue; no effect until then) ----
+    // ---- Selection, drag and drop, captions (not built yet; no effect until then) ----
     static void EndDrag();
     static void CancelDrag();
     static void StartItemDrag(std::shared_ptr<rt::DisplayObject> dragMovie, bool fromMenu);
