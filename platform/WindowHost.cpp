@@ -236,12 +236,17 @@ int WindowHost::run(Stage& stage) {
     // The next tick is due one period (at the frame rate of now) after the last one was due, so a new frame
     // rate takes effect at once.
     double lastDue = nowMs() - 1000.0 / std::max(stage.frameRate(), 1.0);
+    // Closing the window is the player's own command: the game hears its exiting event (it may save, and
+    // may cancel an exit that the platform asks for), but the window closes after that tick all the same,
+    // since a desktop window that refuses to close leaves the player no way out.
+    bool closing = false;
     auto handle = [&](const SDL_Event& ev) {
         InputEvent e;
         switch (ev.type) {
         case SDL_QUIT:
             e.type = InputEvent::Type::Exiting;
             stage.queueInput(e);
+            closing = true;
             break;
         case SDL_WINDOWEVENT:
             if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
@@ -337,6 +342,7 @@ int WindowHost::run(Stage& stage) {
         // Late by more than a frame (a slow frame, a suspended process): start counting again from now.
         const double now = nowMs();
         lastDue = now - due > period ? now : due;
+        if (closing) break;
     }
     stage.setRenderer(nullptr);
     if (stage.exitRequested()) return stage.exitCode();

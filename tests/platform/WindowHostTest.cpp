@@ -79,7 +79,9 @@ TEST_F(WindowHostTest, SdlEventsBecomeStageInput) {
     EXPECT_EQ(stage.touchscreenType(), SDL_GetNumTouchDevices() > 0 ? "finger" : "none");
 }
 
-TEST_F(WindowHostTest, ClosingTheWindowEndsTheRunUnlessAListenerPreventsIt) {
+// The game hears the exiting event and may prevent the default, but the window's own close always ends the
+// run, so the player can always leave.
+TEST_F(WindowHostTest, ClosingTheWindowEndsTheRunAfterTheExitingEvent) {
     for (bool prevent : {false, true}) {
         options.frames = 4;
         rt::Stage stage;
@@ -95,7 +97,7 @@ TEST_F(WindowHostTest, ClosingTheWindowEndsTheRunUnlessAListenerPreventsIt) {
         push(quit);
         EXPECT_EQ(host.run(stage), 0);
         EXPECT_EQ(exiting, 1);
-        EXPECT_EQ(stage.frameCount(), prevent ? 4u : 1u) << (prevent ? "prevented" : "not prevented");
+        EXPECT_EQ(stage.frameCount(), 1u) << (prevent ? "prevented" : "not prevented");
     }
 }
 
