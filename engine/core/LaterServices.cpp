@@ -6,6 +6,3 @@ void VoiceProcessFrame(objVoice*) {}
 // Pause, Back key and saving.
 void RestartGame() {}
 void SetScenesVolume(double) {}
-
-// Persistence.
-void GlobalSaveFinishGame() {}

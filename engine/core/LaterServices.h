@@ -15,7 +15,3 @@ void VoiceProcessFrame(objVoice* voice);
 void RestartGame();
 // Every scene clip's sound volume (1 or 0).
 void SetScenesVolume(double volume);
-
-// ---- Persistence ----
-// Empties the saved game so that a finished game cannot be continued.
-void GlobalSaveFinishGame();

@@ -238,14 +238,18 @@ void OnExitFrame(rt::Event&) {
 
     if (e.LoadSavedGame) {  // 9
         if (e.TerrainScene == 1) {
-            int result = 0;
+            LoadResult result = LoadResult::Refused;
             try {
                 result = phase.LoadGame(e.PlayerName);
             } catch (const std::exception& error) {
                 WriteLog(std::string("FATAL ERROR al cargar la partida: ") + error.what());
-                result = 2;
             }
-            if (result == 2) phase.AbortLoadAndExit();
+            if (result == LoadResult::NoSavedGame) {
+                // Nothing to continue: the walk grids are built and a new game begins as usual.
+                e.LoadSavedGame = false;
+                return;
+            }
+            if (result == LoadResult::Refused) phase.AbortLoadAndExit();
             e.GameState = Engine::GAME_PAUSED;
             e.TerrainScene = e.nScenes + 1;
         } else {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/persistence/SavedGame.h"
 #include "platform/Events.h"
 
 // Called once by the shell at its frame "BeginGame", after it handed over the start button and loader.
@@ -31,7 +32,7 @@ struct FramePhases {
     std::function<int()> ControlBackPressedMobile;  // a PauseResult as int
     std::function<void()> CreateDialogManager;
     std::function<int()> LoadingStep;
-    std::function<int(const std::string&)> LoadGame;
+    std::function<LoadResult(const std::string&)> LoadGame;
     std::function<void()> AbortLoadAndExit;
     std::function<void()> BeginPlay;
     std::function<bool()> TerrainPhaseStep;  // true when the step ends the frame

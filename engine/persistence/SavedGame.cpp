@@ -1,5 +1,8 @@
 #include "engine/persistence/SavedGame.h"
 
-// Not built yet: no saved game can be loaded, and nothing is written.
-int LoadGame(const std::string&) { return 2; }
+// Bodies being built: nothing is saved or loaded yet.
+SaveResult SaveGame(const std::string&) { return SaveResult::Failed; }
+LoadResult LoadGame(const std::string&) { return LoadResult::NoSavedGame; }
 void AbortLoadAndExit() {}
+void DeleteSavedGame() {}
+void GlobalSaveFinishGame() {}

@@ -1,12 +1,34 @@
 #pragma once
-// The saved game as the engine core calls it. The saved game is not built yet; until it is, these do
-// nothing.
+// The saved game: one container file "slot1.txt" in the player folder holding the named entries of the
+// whole running game (scene snapshots, the engine record, one record per item, flow, task ...).
+// A save is built in memory and written in one atomic step, so a failed save keeps the previous one.
+// A load reads and checks every entry first and only then pours the values into the built game, so a
+// refused file changes nothing (it is renamed aside for a look later).
 #include <string>
 
-// Restores the saved game of the player; 2 when it cannot be loaded. Not built yet: 2 (nothing to load).
-int LoadGame(const std::string& playerName);
-// Empties the saved game, stops the engine and sends the shell to its "Incompatible" page. Not built yet:
-// does nothing.
+enum class SaveResult {
+    Saved,   // the slot and the version stamp are written; the auto-save clock restarts
+    Failed,  // nothing usable was written (storage off, no folder, a write failed, a scene that cannot be
+             // recorded); the previous saved game is untouched and the game plays on
+};
+
+enum class LoadResult {
+    Loaded,       // the saved state is in place; play resumes on the next frame
+    NoSavedGame,  // there is no saved game for the player: a new game starts
+    Refused,      // the saved game does not fit this build or is damaged: nothing was changed
+};
+
+// Saves the running game for the player (engine().PlayerName).
+SaveResult SaveGame(const std::string& playerName);
+// Restores the player's saved game into the freshly built game.
+LoadResult LoadGame(const std::string& playerName);
+// Ends a refused load: the refused slot is kept aside under another name, the engine stops and the shell
+// shows its "Incompatible" page.
 void AbortLoadAndExit();
+// Empties the player's saved game (a new game was chosen); nSavedGames becomes 0.
+void DeleteSavedGame();
+// Empties the player's saved game once the story is finished, so that it cannot be continued.
+void GlobalSaveFinishGame();
+
 // Writes the log text as "log.txt" (engine/persistence/Files.cpp).
 void SaveLogFile();

@@ -100,7 +100,7 @@ protected:
 
     std::string calls;
     PauseResult mobileResult = PauseResult::Continue;
-    int loadResult = 0;
+    LoadResult loadResult = LoadResult::Loaded;
     bool loadThrows = false;
     bool autoSaveDue = false;
     bool gameOverInFlows = false;
@@ -269,13 +269,26 @@ TEST_F(MainLoopTest, ASavedGameThatCannotBeLoadedIsAborted) {
         e.GameState = Engine::GAME_NOT_STARTED;
         e.TerrainScene = 1;
         e.LoadSavedGame = true;
-        loadResult = 2;
+        loadResult = LoadResult::Refused;
         loadThrows = throws;
         Frame();
         EXPECT_EQ(Take(), "LoadGame:Player1 AbortLoadAndExit");
         EXPECT_EQ(e.GameState, Engine::GAME_PAUSED);
     }
     EXPECT_NE(logState().LogText.find("archivo roto"), std::string::npos);
+}
+
+TEST_F(MainLoopTest, WithoutASavedGameANewGameBegins) {
+    Engine& e = engine();
+    InPlay();
+    e.GameState = Engine::GAME_NOT_STARTED;
+    e.TerrainScene = 1;
+    e.LoadSavedGame = true;
+    loadResult = LoadResult::NoSavedGame;
+    Frame();
+    EXPECT_EQ(Take(), "LoadGame:Player1");
+    EXPECT_FALSE(e.LoadSavedGame);
+    EXPECT_EQ(e.TerrainScene, 1);  // the walk grids are still to be built
 }
 
 TEST_F(MainLoopTest, FastTestingBeginsPlayAndPlaysInTheSameFrame) {
