@@ -2,9 +2,10 @@
 // file and the symbol it is in; the faulty piece (a field, a child, a primitive, at worst a symbol or a whole
 // unreadable file) is left out and the rest loads.
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <set>
 #include <sstream>
 
@@ -19,6 +20,20 @@ namespace rt {
 namespace {
 
 using json = nlohmann::json;
+
+// The range of what the art may give (docs/art.md): far beyond any stage, yet small enough that drawing,
+// hit tests and frame arithmetic stay cheap and exact. What lies outside is refused with a message.
+constexpr double kMaxCoordinate = 100000;  // positions, sizes, points, rotations: within +-this
+constexpr double kMaxScale = 1000;         // scaleX, scaleY, scale: within +-this
+constexpr int kMaxFrames = 100000;         // frame numbers and timeline lengths: 1 to this
+constexpr double kMaxTextSize = 1000;      // a text's size in pixels: above 0 up to this
+constexpr int kMaxNesting = 32;            // symbols inside symbols, counted from the outermost
+
+std::string numberText(double v) {
+    std::ostringstream s;
+    s << v;
+    return s.str();
+}
 
 // Reports faults with the place they were found ("rooms.json: symbol 'mcTaxi': child 'mcDoor': ...").
 class Reader {
@@ -54,11 +69,27 @@ public:
         if (!it->is_number()) return wrongType(key, "a number", def);
         return it->get<double>();
     }
-    int integer(const json& o, const char* key, int def) {
+    // A number from `lo` to `hi`; one outside is reported and gives nothing.
+    std::optional<double> bounded(const json& o, const char* key, double def, double lo, double hi) {
+        double v = number(o, key, def);
+        if (v >= lo && v <= hi) return v;
+        report(std::string("field '") + key + "' must lie within " + numberText(lo) + " and " + numberText(hi));
+        return std::nullopt;
+    }
+    // A whole number from `lo` to `hi`; one outside is reported and gives the default.
+    int integer(const json& o, const char* key, int def, int lo = INT_MIN, int hi = INT_MAX) {
         auto it = o.find(key);
         if (it == o.end()) return def;
         if (!it->is_number_integer()) return wrongType(key, "a whole number", def);
+        if (!inRange(*it, lo, hi))
+            return wrongType(key, ("a whole number from " + std::to_string(lo) + " to " + std::to_string(hi)).c_str(),
+                             def);
         return it->get<int>();
+    }
+    static bool inRange(const json& v, int lo, int hi) {
+        if (!v.is_number_integer()) return false;
+        double d = v.get<double>();
+        return d >= lo && d <= hi;
     }
     bool flag(const json& o, const char* key, bool def) {
         auto it = o.find(key);
@@ -125,17 +156,25 @@ private:
 
 const std::set<std::string> kTransformFields = {"x", "y", "scaleX", "scaleY", "scale", "rotation", "alpha"};
 
-// Reads the transform fields of `o` over `t` (values not given stay as they are).
+// Reads the transform fields of `o` over `t` (values not given, or refused, stay as they are).
 void readTransform(Reader& r, const json& o, Transform& t) {
-    double scale = r.number(o, "scale", 0);
-    if (o.contains("scale")) t.scaleX = t.scaleY = scale;
-    t.x = r.number(o, "x", t.x);
-    t.y = r.number(o, "y", t.y);
-    t.scaleX = r.number(o, "scaleX", t.scaleX);
-    t.scaleY = r.number(o, "scaleY", t.scaleY);
-    t.rotation = r.number(o, "rotation", t.rotation);
+    auto read = [&](const char* key, double& field, double limit) {
+        if (auto v = r.bounded(o, key, field, -limit, limit)) field = *v;
+    };
+    if (o.contains("scale")) {
+        double scale = t.scaleX;
+        read("scale", scale, kMaxScale);
+        t.scaleX = t.scaleY = scale;
+    }
+    read("x", t.x, kMaxCoordinate);
+    read("y", t.y, kMaxCoordinate);
+    read("scaleX", t.scaleX, kMaxScale);
+    read("scaleY", t.scaleY, kMaxScale);
+    read("rotation", t.rotation, kMaxCoordinate);
     t.alpha = std::clamp(r.number(o, "alpha", t.alpha), 0.0, 1.0);
 }
+
+bool coordinate(double v) { return v >= -kMaxCoordinate && v <= kMaxCoordinate; }
 
 bool readNumbers(Reader& r, const json& o, const char* key, std::vector<double>& out) {
     auto it = o.find(key);
@@ -145,8 +184,9 @@ bool readNumbers(Reader& r, const json& o, const char* key, std::vector<double>&
         return false;
     }
     for (const auto& v : *it) {
-        if (!v.is_number()) {
-            r.report(std::string("field '") + key + "' must be a list of numbers");
+        if (!v.is_number() || !coordinate(v.get<double>())) {
+            r.report(std::string("field '") + key + "' must be a list of numbers within " +
+                     numberText(-kMaxCoordinate) + " and " + numberText(kMaxCoordinate));
             return false;
         }
         out.push_back(v.get<double>());
@@ -164,16 +204,19 @@ std::optional<ShapePrimitive> readPrimitive(Reader& r, const json& o) {
     ShapePrimitive p;
     p.type = r.choice(o, "type", ShapePrimitive::Type::Rect,
                       {"rect", "roundRect", "ellipse", "polygon", "path", "line"});
-    p.x = r.number(o, "x", 0);
-    p.y = r.number(o, "y", 0);
-    p.width = r.number(o, "width", 0);
-    p.height = r.number(o, "height", 0);
-    p.radius = r.number(o, "radius", 0);
-    p.strokeWidth = r.number(o, "strokeWidth", 1);
-    if (p.width < 0 || p.height < 0 || p.radius < 0 || p.strokeWidth < 0) {
-        r.report("sizes and widths cannot be negative");
-        return std::nullopt;
-    }
+    auto x = r.bounded(o, "x", 0, -kMaxCoordinate, kMaxCoordinate);
+    auto y = r.bounded(o, "y", 0, -kMaxCoordinate, kMaxCoordinate);
+    auto width = r.bounded(o, "width", 0, 0, kMaxCoordinate);
+    auto height = r.bounded(o, "height", 0, 0, kMaxCoordinate);
+    auto radius = r.bounded(o, "radius", 0, 0, kMaxCoordinate);
+    auto strokeWidth = r.bounded(o, "strokeWidth", 1, 0, kMaxCoordinate);
+    if (!x || !y || !width || !height || !radius || !strokeWidth) return std::nullopt;
+    p.x = *x;
+    p.y = *y;
+    p.width = *width;
+    p.height = *height;
+    p.radius = *radius;
+    p.strokeWidth = *strokeWidth;
     if (!readNumbers(r, o, "points", p.points)) return std::nullopt;
     p.path = r.text(o, "path");
     using T = ShapePrimitive::Type;
@@ -189,6 +232,13 @@ std::optional<ShapePrimitive> readPrimitive(Reader& r, const json& o) {
         ParsedPath parsed = parsePath(p.path);
         if (!parsed.ok() || parsed.segments.empty()) {
             r.report("bad path \"" + p.path + "\": " + (parsed.ok() ? "no commands" : parsed.error));
+            return std::nullopt;
+        }
+        bool inside = std::all_of(parsed.segments.begin(), parsed.segments.end(), [](const PathSegment& s) {
+            return std::all_of(std::begin(s.p), std::end(s.p), [](const Point& q) { return coordinate(q.x) && coordinate(q.y); });
+        });
+        if (!inside) {
+            r.report("path \"" + p.path + "\" reaches beyond " + numberText(kMaxCoordinate));
             return std::nullopt;
         }
     }
@@ -238,6 +288,17 @@ public:
     DocumentReader(Reader& r, std::vector<SymbolDef>& out) : r_(r), out_(out) {}
 
     void symbol(const json& o, const std::string& defaultId) {
+        ++nesting_;
+        readSymbol(o, defaultId);
+        --nesting_;
+    }
+
+private:
+    Reader& r_;
+    std::vector<SymbolDef>& out_;
+    int nesting_ = 0;  // the symbols being read, one inside the other
+
+    void readSymbol(const json& o, const std::string& defaultId) {
         if (!o.is_object()) {
             r_.report("symbol " + defaultId + " must be an object");
             return;
@@ -276,10 +337,6 @@ public:
         out_[at] = std::move(def);
     }
 
-private:
-    Reader& r_;
-    std::vector<SymbolDef>& out_;
-
     void shapes(const json& o, ShapeDef& shape) {
         auto it = o.find("shapes");
         if (it == o.end()) return;
@@ -298,53 +355,54 @@ private:
         TextFormat& f = t.format;
         f.font = r_.text(o, "font", f.font);
         f.size = r_.number(o, "size", f.size);
-        if (f.size <= 0) {
-            r_.report("field 'size' must be above 0");
+        if (!(f.size > 0 && f.size <= kMaxTextSize)) {
+            r_.report("field 'size' must lie above 0 and at most " + numberText(kMaxTextSize));
             f.size = TextFormat{}.size;
         }
         f.color = r_.color(o, "color", f.color).value_or(Color{});
         f.bold = r_.flag(o, "bold", f.bold);
         f.italic = r_.flag(o, "italic", f.italic);
         f.align = r_.choice(o, "align", f.align, {"left", "center", "right"});
-        f.leading = r_.number(o, "leading", f.leading);
+        f.leading = r_.bounded(o, "leading", f.leading, -kMaxCoordinate, kMaxCoordinate).value_or(f.leading);
         t.autoSize = r_.choice(o, "autoSize", t.autoSize, {"none", "left", "center", "right"});
         t.wordWrap = r_.flag(o, "wordWrap", t.wordWrap);
         t.multiline = r_.flag(o, "multiline", t.multiline);
         t.selectable = r_.flag(o, "selectable", t.selectable);
-        t.width = std::max(0.0, r_.number(o, "width", t.width));
-        t.height = std::max(0.0, r_.number(o, "height", t.height));
+        t.width = r_.bounded(o, "width", t.width, 0, kMaxCoordinate).value_or(t.width);
+        t.height = r_.bounded(o, "height", t.height, 0, kMaxCoordinate).value_or(t.height);
         t.background = r_.color(o, "background", std::nullopt);
         t.border = r_.color(o, "border", std::nullopt);
     }
 
     void timeline(const json& o, SymbolDef& def) {
-        def.frames = r_.integer(o, "frames", 0);
+        def.frames = r_.integer(o, "frames", 0, 1, kMaxFrames);
         bool framesGiven = def.frames >= 1;
-        if (!framesGiven && o.contains("frames") && o["frames"].is_number_integer())
-            r_.report("field 'frames' must be at least 1");
         labels(o, def);
         bool lastSceneOpen = scenes(o, def);
-        std::vector<json> children;
+        static const json kNoChildren = json::array();
+        const json* children = &kNoChildren;  // read in place: inline symbols may hold large trees
         if (auto it = o.find("children"); it != o.end()) {
             if (it->is_array())
-                children.assign(it->begin(), it->end());
+                children = &*it;
             else
                 r_.report("'children' must be a list");
         }
         if (!framesGiven) {
-            // The timeline is as long as what it holds.
+            // The timeline is as long as what it holds (frames outside the range are reported later).
             int frames = 1;
+            auto extend = [&](const json& o, const char* key) {
+                if (auto e = o.find(key); e != o.end() && Reader::inRange(*e, 1, kMaxFrames))
+                    frames = std::max(frames, e->get<int>());
+            };
             for (const auto& l : def.labels) frames = std::max(frames, l.frame);
             for (const auto& s : def.scenes) frames = std::max(frames, s.end);
-            for (const auto& c : children) {
+            for (const auto& c : *children) {
                 if (!c.is_object()) continue;
-                for (const char* edge : {"start", "end"})
-                    if (auto e = c.find(edge); e != c.end() && e->is_number_integer())
-                        frames = std::max(frames, e->get<int>());
+                extend(c, "start");
+                extend(c, "end");
                 if (auto k = c.find("keys"); k != c.end() && k->is_array())
                     for (const auto& key : *k)
-                        if (key.is_object() && key.contains("frame") && key["frame"].is_number_integer())
-                            frames = std::max(frames, key["frame"].get<int>());
+                        if (key.is_object()) extend(key, "frame");
             }
             def.frames = frames;
         }
@@ -380,10 +438,11 @@ private:
             out_.push_back(std::move(drawing));
             def.children.push_back(std::move(p));
         }
-        for (size_t i = 0; i < children.size(); ++i) {
-            std::string name = children[i].is_object() ? r_.text(children[i], "name") : "";
+        for (size_t i = 0; i < children->size(); ++i) {
+            const json& child = (*children)[i];
+            std::string name = child.is_object() ? r_.text(child, "name") : "";
             Reader::Scope scope(r_, name.empty() ? "child " + std::to_string(i + 1) : "child '" + name + "'");
-            if (auto p = placement(children[i], def, name, depth)) {
+            if (auto p = placement(child, def, name, depth)) {
                 def.children.push_back(std::move(*p));
                 ++depth;
             }
@@ -398,8 +457,8 @@ private:
             return;
         }
         for (auto l = it->begin(); l != it->end(); ++l) {
-            if (!l->is_number_integer() || l->get<int>() < 1) {
-                r_.report("label '" + l.key() + "' must name a frame from 1 on");
+            if (!Reader::inRange(*l, 1, kMaxFrames)) {
+                r_.report("label '" + l.key() + "' must name a frame from 1 to " + std::to_string(kMaxFrames));
                 continue;
             }
             def.labels.push_back({l->get<int>(), l.key()});
@@ -425,7 +484,11 @@ private:
             }
             Reader::Scope scope(r_, "scene '" + r_.text(s, "name") + "'");
             r_.checkFields(s, {"name", "frames"});
-            int frames = std::max(1, r_.integer(s, "frames", 1));
+            int frames = r_.integer(s, "frames", 1, 1, kMaxFrames);
+            if (frames > kMaxFrames - start + 1) {
+                r_.report("ends after frame " + std::to_string(kMaxFrames) + "; it and the scenes after it are left out");
+                break;
+            }
             open = !s.contains("frames");
             def.scenes.push_back({r_.text(s, "name"), start, start + frames - 1});
             start += frames;
@@ -447,6 +510,10 @@ private:
         if (sym != o.end() && sym->is_string()) {
             p.symbol = sym->get<std::string>();
         } else if (sym != o.end() && sym->is_object()) {
+            if (nesting_ >= kMaxNesting) {
+                r_.report("symbols nest deeper than " + std::to_string(kMaxNesting) + " levels; the child is left out");
+                return std::nullopt;
+            }
             // An inline symbol, named after its place unless it has an id.
             std::string id = parent.id + "/" + (name.empty() ? std::to_string(depth + 1) : name);
             p.symbol = r_.text(*sym, "id", id);
@@ -522,7 +589,7 @@ bool readDocument(const std::string& text, const std::string& source, const std:
     json j;
     try {
         j = json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {  // a syntax error, or a number no double holds
         r.report(std::string("not valid JSON (") + e.what() + "); the file is left out");
         return false;
     }
@@ -614,32 +681,46 @@ void addDocuments(Library& lib, std::vector<Document>& docs, std::vector<std::st
             });
         }
     }
-    // A symbol that holds itself would be built forever: cut the placement that closes the loop.
-    std::map<std::string, int> state;  // 1 on the path, 2 done
-    std::function<void(SymbolDef&, std::vector<std::string>&)> visit;
-    visit = [&](SymbolDef& def, std::vector<std::string>& path) {
+    // A symbol that holds itself would be built forever, and one nested too deep would exhaust the stack of
+    // whatever builds or walks it: cut the placement that closes the loop or goes too deep. Each symbol's
+    // height (levels of symbols from it down, itself included) is known once it is done; the walk never goes
+    // deeper than the nesting allows, so it cannot exhaust the stack itself.
+    std::map<std::string, int> state;   // 1 on the path, 2 done
+    std::map<std::string, int> height;  // of the symbols done
+    auto visit = [&](auto& self, SymbolDef& def, std::vector<std::string>& path) -> int {
         state[def.id] = 1;
         path.push_back(def.id);
+        int levels = 1;
         std::erase_if(def.children, [&](const Placement& p) {
+            Reader r(def.sourceFile, errors);
             int s = state[p.symbol];
             if (s == 1) {
                 std::string loop;
                 for (auto i = std::find(path.begin(), path.end(), p.symbol); i != path.end(); ++i) loop += *i + " > ";
-                Reader(def.sourceFile, errors)
-                    .report("symbol '" + def.id + "' contains itself (" + loop + p.symbol + "); child '" + p.name +
-                            "' is left out");
+                r.report("symbol '" + def.id + "' contains itself (" + loop + p.symbol + "); child '" + p.name +
+                         "' is left out");
                 return true;
             }
-            if (s == 0)
-                if (auto it = added.find(p.symbol); it != added.end()) visit(*it->second, path);
+            int below = 1;  // a symbol of an earlier load was checked then
+            auto it = added.find(p.symbol);
+            if (s == 2) below = height[p.symbol];
+            else if (it != added.end()) below = static_cast<int>(path.size()) < kMaxNesting ? self(self, *it->second, path) : kMaxNesting;
+            if (static_cast<int>(path.size()) + below > kMaxNesting) {
+                r.report("symbol '" + def.id + "': child '" + p.name + "' nests symbols deeper than " +
+                         std::to_string(kMaxNesting) + " levels; it is left out");
+                return true;
+            }
+            levels = std::max(levels, below + 1);
             return false;
         });
         path.pop_back();
         state[def.id] = 2;
+        height[def.id] = levels;
+        return levels;
     };
     for (auto& [id, def] : added) {
         std::vector<std::string> path;
-        if (state[id] == 0) visit(*def, path);
+        if (state[id] == 0) visit(visit, *def, path);
     }
     for (auto& doc : docs) {
         if (doc.root.empty()) continue;

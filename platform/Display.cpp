@@ -131,30 +131,6 @@ std::vector<Outline> outlines(const ShapePrimitive& p) {
 
 bool drawsAnything(const ShapePrimitive& p) { return p.fill || p.stroke; }
 
-Rect primitiveBounds(const ShapePrimitive& p, bool withStroke) {
-    using T = ShapePrimitive::Type;
-    Rect r;
-    if (p.type == T::Rect || p.type == T::RoundRect || p.type == T::Ellipse) {
-        r = {p.x, p.y, p.width, p.height};
-    } else if (p.type == T::Path) {
-        r = pathBounds(cachedPathSegments(p.path));
-    } else if (p.points.size() >= 2) {
-        double l = p.points[0], t = p.points[1], rr = l, b = t;
-        for (size_t i = 0; i + 1 < p.points.size(); i += 2) {
-            l = std::min(l, p.points[i]);
-            rr = std::max(rr, p.points[i]);
-            t = std::min(t, p.points[i + 1]);
-            b = std::max(b, p.points[i + 1]);
-        }
-        r = {l, t, rr - l, b - t};
-    }
-    if (withStroke && p.stroke) {
-        double h = p.strokeWidth / 2;
-        r = {r.x - h, r.y - h, r.width + 2 * h, r.height + 2 * h};
-    }
-    return r;
-}
-
 bool insideOutlines(const std::vector<Outline>& outs, Point q) {
     bool in = false;  // even-odd over every subpath, each closed for filling
     for (const Outline& o : outs) {
@@ -226,6 +202,30 @@ bool shapeHit(const ShapeDef& s, Point q) {
 bool insideRect(const Rect& r, Point q) { return q.x >= r.x && q.x <= r.right() && q.y >= r.y && q.y <= r.bottom(); }
 
 }  // namespace
+
+Rect primitiveBounds(const ShapePrimitive& p, bool withStroke) {
+    using T = ShapePrimitive::Type;
+    Rect r;
+    if (p.type == T::Rect || p.type == T::RoundRect || p.type == T::Ellipse) {
+        r = {p.x, p.y, p.width, p.height};
+    } else if (p.type == T::Path) {
+        r = pathBounds(cachedPathSegments(p.path));
+    } else if (p.points.size() >= 2) {
+        double l = p.points[0], t = p.points[1], rr = l, b = t;
+        for (size_t i = 0; i + 1 < p.points.size(); i += 2) {
+            l = std::min(l, p.points[i]);
+            rr = std::max(rr, p.points[i]);
+            t = std::min(t, p.points[i + 1]);
+            b = std::max(b, p.points[i + 1]);
+        }
+        r = {l, t, rr - l, b - t};
+    }
+    if (withStroke && p.stroke) {
+        double h = p.strokeWidth / 2;
+        r = {r.x - h, r.y - h, r.width + 2 * h, r.height + 2 * h};
+    }
+    return r;
+}
 
 // ---------------------------------------------------------------------------------------------------------
 // Properties and graphics

@@ -404,6 +404,9 @@ std::shared_ptr<Container> makeContainer();
 std::shared_ptr<Shape> makeShape();
 std::shared_ptr<TextField> makeTextField(const TextDef& def = {});
 
+// The box a primitive covers in its shape's coordinates (with half its stroke when asked).
+Rect primitiveBounds(const ShapePrimitive& p, bool withStroke);
+
 // Gives an unnamed object the next "instanceN" name (one counter per run, in creation order).
 void assignInstanceName(DisplayObject& object);
 // Restarts the counter at 1 (tests).

@@ -26,6 +26,7 @@ void installCommonServices(const HostOptions& options, const std::string& defaul
         s.storage = std::make_shared<Storage>(options.storageDir);
     else if (!defaultStorageRoot.empty())
         s.storage = std::make_shared<Storage>(defaultStorageRoot);
+    if (s.storage) s.storage->removeLeftoverTemporaries();
 
     if (!s.loader) s.loader = std::make_shared<LoaderInfo>();
     for (const auto& [key, value] : options.params) s.loader->parameters[key] = value;
@@ -37,10 +38,16 @@ void installCommonServices(const HostOptions& options, const std::string& defaul
             logLine("host: cannot open the log file '" + options.logFile + "'");
             return;
         }
-        setLogSink([file](const std::string& line) {
+        // A write that fails (a full disk) is said once on stderr; the lines still go there.
+        setLogSink([file, path = options.logFile, failed = false](const std::string& line) mutable {
             std::cerr << line << '\n';
+            if (failed) return;
             *file << line << '\n';
             file->flush();
+            if (!*file) {
+                failed = true;
+                std::cerr << "host: cannot write the log file '" << path << "' (disk full?); it stops here\n";
+            }
         });
     }
 }

@@ -115,8 +115,9 @@ std::optional<std::vector<ScriptedInput>> parseInputScript(const std::string& te
         if (!line.empty() && line.back() == '\r') line.pop_back();
         std::istringstream words(line);
         std::vector<std::string> w;
-        for (std::string word; words >> word;) w.push_back(word);
-        if (w.empty() || w[0][0] == '#') continue;
+        // A word starting with # comments out the rest of the line.
+        for (std::string word; words >> word && word[0] != '#';) w.push_back(word);
+        if (w.empty()) continue;
 
         ScriptedInput e;
         auto frame = parseCount(w[0]);

@@ -57,7 +57,7 @@ HostOptionsResult parseHostOptions(int argc, char** argv);
 const char* usageText();
 
 // Parses the text of an --input file: one event a line, `FRAME tap X Y`, `FRAME down X Y`, `FRAME up X Y`,
-// `FRAME key NAME`, `FRAME back`; blank lines and lines starting with # are skipped. On error the message
+// `FRAME key NAME`, `FRAME back`; a word starting with # begins a comment up to the end of the line. On error the message
 // names the line number ("input.txt:3: ...") and nothing is returned.
 std::optional<std::vector<ScriptedInput>> parseInputScript(const std::string& text, const std::string& source,
                                                            std::string& error);

@@ -119,9 +119,38 @@ void buildPath(cairo_t* cr, const ShapePrimitive& p) {
     }
 }
 
+// A drawing larger than this on the canvas (in pixels, either way) is not drawn: cairo's coordinates end
+// near here, and its arcs and curves would be cut into countless pieces.
+constexpr double kMaxCanvasExtent = 1 << 22;
+
+// Whether a box of the current user space shows on the canvas: it meets the clip and is not too large
+// to draw. What the canvas cannot show costs nothing.
+bool showsOnCanvas(cairo_t* cr, const Rect& local) {
+    double xs[4] = {local.x, local.right(), local.x, local.right()};
+    double ys[4] = {local.y, local.y, local.bottom(), local.bottom()};
+    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (int i = 0; i < 4; ++i) {
+        cairo_user_to_device(cr, &xs[i], &ys[i]);
+        x0 = std::min(x0, xs[i]);
+        x1 = std::max(x1, xs[i]);
+        y0 = std::min(y0, ys[i]);
+        y1 = std::max(y1, ys[i]);
+    }
+    if (!(x1 - x0 <= kMaxCanvasExtent && y1 - y0 <= kMaxCanvasExtent)) return false;
+    cairo_matrix_t saved;
+    cairo_get_matrix(cr, &saved);
+    cairo_identity_matrix(cr);
+    double cx0, cy0, cx1, cy1;
+    cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
+    cairo_set_matrix(cr, &saved);
+    constexpr double kMargin = 2;  // antialiasing and hairlines reach a little beyond the box
+    return x1 + kMargin >= cx0 && x0 - kMargin <= cx1 && y1 + kMargin >= cy0 && y0 - kMargin <= cy1;
+}
+
 void drawPrimitives(cairo_t* cr, const ShapeDef& shape, bool asMask) {
     for (const auto& p : shape.primitives) {
         if (!p.fill && !p.stroke) continue;
+        if (!showsOnCanvas(cr, primitiveBounds(p, true))) continue;
         cairo_new_path(cr);
         buildPath(cr, p);
         if (p.fill && p.type != ShapePrimitive::Type::Line) {
@@ -157,7 +186,7 @@ void drawBoxText(cairo_t* cr, const std::string& text, const TextFormat& format,
 
 void drawTextField(cairo_t* cr, const TextField& tf, bool asMask) {
     Rect box = tf.localBounds(false);
-    if (box.isEmpty()) return;
+    if (box.isEmpty() || !showsOnCanvas(cr, box)) return;
     if (tf.background()) {
         setColor(cr, *tf.background(), asMask);
         cairo_rectangle(cr, box.x, box.y, box.width, box.height);
@@ -217,10 +246,12 @@ PixelBox deviceBox(const DisplayObject& o, const Matrix& m, const PixelBox& clip
     Rect r = o.boundsIn(m, true, true);
     if (r.isEmpty()) return {};
     double margin = 2 + glowReach(o) * lengthScale(m);
-    int x0 = std::max(clip.x, static_cast<int>(std::floor(r.x - margin)));
-    int y0 = std::max(clip.y, static_cast<int>(std::floor(r.y - margin)));
-    int x1 = std::min(clip.x + clip.w, static_cast<int>(std::ceil(r.right() + margin)));
-    int y1 = std::min(clip.y + clip.h, static_cast<int>(std::ceil(r.bottom() + margin)));
+    // Clamped to the clip before the cast: a box far beyond the canvas has no int of its own.
+    auto edge = [](double v, int lo, int hi) { return v >= hi ? hi : v > lo ? static_cast<int>(v) : lo; };
+    int x0 = edge(std::floor(r.x - margin), clip.x, clip.x + clip.w);
+    int y0 = edge(std::floor(r.y - margin), clip.y, clip.y + clip.h);
+    int x1 = edge(std::ceil(r.right() + margin), clip.x, clip.x + clip.w);
+    int y1 = edge(std::ceil(r.bottom() + margin), clip.y, clip.y + clip.h);
     if (x1 <= x0 || y1 <= y0) return {};
     return {x0, y0, x1 - x0, y1 - y0};
 }
@@ -408,8 +439,8 @@ private:
         if (const auto* shape = dynamic_cast<const Shape*>(&o); shape && shape->def()) {
             const SymbolDef& def = *shape->def();
             drawPrimitives(cr_, def.shape, asMask_);
-            if (o.kind() == Kind::StaticText && !asMask_ && !def.text.text.empty()) {
-                Rect box{0, 0, def.text.width, def.text.height};
+            Rect box{0, 0, def.text.width, def.text.height};
+            if (o.kind() == Kind::StaticText && !asMask_ && !def.text.text.empty() && showsOnCanvas(cr_, box)) {
                 cairo_save(cr_);
                 cairo_rectangle(cr_, box.x, box.y, box.width, box.height);
                 cairo_clip(cr_);
@@ -572,9 +603,13 @@ void Renderer::drawObject(cairo_t* cr, const DisplayObject& object, const Matrix
     cairo_restore(cr);
 }
 
+namespace {
+constexpr int kMaxBoundsSide = 8192;  // the largest canvas made to find drawn pixels
+}  // namespace
+
 Rect colorBoundsRect(const DisplayObject& object, const Matrix& toCanvas, int width, int height,
                      uint32_t background) {
-    constexpr int kMaxSide = 8192;
+    constexpr int kMaxSide = kMaxBoundsSide;
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return {};
     cairo_surface_t* canvas = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
     if (cairo_surface_status(canvas) != CAIRO_STATUS_SUCCESS) {
@@ -608,7 +643,7 @@ Rect colorBoundsRect(const DisplayObject& object, const Matrix& toCanvas, int wi
 
 Rect preciseBounds(const DisplayObject& object, uint32_t background) {
     Rect bounds = object.getBounds(nullptr);
-    if (bounds.isEmpty()) return {};
+    if (bounds.isEmpty() || !(bounds.width <= kMaxBoundsSide && bounds.height <= kMaxBoundsSide)) return {};
     Matrix shift;
     shift.tx = -bounds.x;
     shift.ty = -bounds.y;

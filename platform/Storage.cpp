@@ -20,6 +20,13 @@ namespace rt {
 
 namespace {
 
+// A write goes to ".NAME.tmp" beside NAME first.
+constexpr const char* kTemporarySuffix = ".tmp";
+bool isTemporaryName(const std::string& name) {
+    const size_t n = std::strlen(kTemporarySuffix);
+    return name.size() > n + 1 && name[0] == '.' && name.compare(name.size() - n, n, kTemporarySuffix) == 0;
+}
+
 bool writeAll(int fd, const uint8_t* data, size_t size) {
     while (size > 0) {
         ssize_t n = ::write(fd, data, size);
@@ -149,7 +156,7 @@ bool Storage::writeBytes(Area area, const std::string& path, const std::vector<u
     }
     fs::create_directories(folder, ec);
     // The temporary file sits in the same folder, so that the rename never crosses file systems.
-    std::string temp = folder + "/." + target.filename().string() + ".tmp";
+    std::string temp = folder + "/." + target.filename().string() + kTemporarySuffix;
     auto fail = [&](const char* step) {
         logLine("storage: cannot write \"" + *full + "\" (" + step + ": " + std::strerror(errno) +
                 "); the old file is kept");
@@ -182,6 +189,29 @@ bool Storage::remove(Area area, const std::string& path) {
     std::error_code ec;
     if (!full || fs::is_directory(fs::symlink_status(*full, ec))) return false;
     return fs::remove(*full, ec);
+}
+
+std::optional<uintmax_t> Storage::fileSize(Area area, const std::string& path) const {
+    auto full = resolve(area, path);
+    std::error_code ec;
+    if (!full || !fs::is_regular_file(*full, ec)) return std::nullopt;
+    uintmax_t size = fs::file_size(*full, ec);
+    if (ec) return std::nullopt;
+    return size;
+}
+
+void Storage::removeLeftoverTemporaries() {
+    for (Area area : {Area::Desktop, Area::AppStorage}) {
+        std::error_code ec;
+        std::vector<fs::path> leftovers;
+        for (fs::recursive_directory_iterator it(areaRoot(area), ec), end; !ec && it != end; it.increment(ec))
+            if (it->is_regular_file(ec) && !it->is_symlink(ec) && isTemporaryName(it->path().filename().string()))
+                leftovers.push_back(it->path());
+        for (const auto& file : leftovers) {
+            if (fs::remove(file, ec))
+                logLine("storage: removed \"" + file.string() + "\", left by a write that did not finish");
+        }
+    }
 }
 
 void Storage::requestPermission(std::function<void(const std::string& status)> done) {

@@ -28,6 +28,11 @@ public:
     bool writeBytes(Area area, const std::string& path, const std::vector<uint8_t>& data);
     bool writeText(Area area, const std::string& path, const std::string& text);
     bool remove(Area area, const std::string& path);  // a file; false when missing or a folder
+    // A file's size in bytes; nothing when it is missing or not a file.
+    std::optional<uintmax_t> fileSize(Area area, const std::string& path) const;
+    // Removes the temporary files that writes stopped half-way (a killed process) left in both areas;
+    // the hosts call it at start.
+    void removeLeftoverTemporaries();
     // The full file-system path inside the area's folder, or nullopt (and a log line) when `path` is
     // absolute or its ".." segments would leave the area.
     std::optional<std::string> resolve(Area area, const std::string& path) const;

@@ -1,6 +1,7 @@
 #include "engine/core/Loader.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "engine/core/ClipUtils.h"
@@ -157,7 +158,11 @@ void AddTerrainMap(const std::string& sceneName, const std::string& toggleList) 
         const std::string piece = toggleList.substr(start, cut == std::string::npos ? std::string::npos : cut - start);
         if (!piece.empty()) {
             const double n = TextToNumber(piece);
-            if (!std::isnan(n)) scene->TerrainRuns.push_back(static_cast<int>(n));
+            // A cell number no grid has (not a number, infinite, beyond an int) is left out.
+            if (n >= INT_MIN && n <= INT_MAX)
+                scene->TerrainRuns.push_back(static_cast<int>(n));
+            else if (!std::isnan(n))
+                WriteLog("WARNING: AddTerrainMap " + sceneName + ": no hay celda " + piece + "; se ignora");
         }
         if (cut == std::string::npos) break;
         start = cut + 1;

@@ -76,6 +76,9 @@ std::u16string KeyUnits() {
 
 std::string BoolText(bool v) { return v ? "true" : "false"; }
 
+// Every stored file goes through the layers but the log, which stays readable as it is.
+bool StoredThroughLayers(const std::string& name) { return engine().CompressFiles && name != kLogFileName; }
+
 // Only the exact text "false" turns a switch off.
 bool SwitchOn(const std::vector<std::string>& fields, size_t index) {
     return !(index < fields.size() && fields[index] == "false");
@@ -341,7 +344,7 @@ bool WriteFile(const std::optional<std::string>& folder, const std::string& name
     }
     const std::string path = *folder + name;
     bool ok;
-    if (e.CompressFiles && name != kLogFileName) {
+    if (StoredThroughLayers(name)) {
         ok = storage->writeBytes(kDesktop, path, EncodeStoredText(content));
     } else {
         ok = storage->writeText(kDesktop, path, content);
@@ -360,7 +363,18 @@ std::string ReadFile(const std::optional<std::string>& folder, const std::string
     if (!folder || !storage) return "";
     const std::string path = *folder + name;
     if (!storage->exists(kDesktop, path)) return "";
-    if (e.CompressFiles) {
+    // Refused by its size before it is read: a zlib stream is never much larger than what it inflates to.
+    const bool layered = StoredThroughLayers(name);
+    const size_t cap = storageBuild().MaxInflatedBytes;
+    const uintmax_t most = layered ? compressBound(static_cast<uLong>(cap)) : cap;
+    if (auto size = storage->fileSize(kDesktop, path); size && *size > most) {
+        const std::string why = "archivo dañado: " + path + " (holds " + std::to_string(*size) +
+                                " bytes, more than a stored file may hold)";
+        SetError(error, why);
+        WriteLog("WARNING: " + why);
+        return "";
+    }
+    if (layered) {
         auto bytes = storage->readBytes(kDesktop, path);
         if (!bytes) {
             SetError(error, "no se pudo leer el archivo: " + path);

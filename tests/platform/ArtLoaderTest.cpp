@@ -210,6 +210,26 @@ TEST_F(ArtLoader, FaultsAreReportedWithFileAndSymbol) {
         {R"({"symbols": [{"id": "A", "kind": "bitmap", "file": "/etc/passwd"}]})", {"inside the art directory"}, "A"},
         {R"({"symbols": [{"id": "A"}], "sounds": [{"name": "s", "file": "../x.ogg"}]})",
          {"sound 's'", "inside the art directory"}, "s"},
+        // Geometry beyond the range the art may give.
+        {R"({"symbols": [{"id": "A", "kind": "shape", "shapes": [{"type": "ellipse", "width": 1e50, "height": 1}]}]})",
+         {"shape 1", "'width' must lie within 0 and 100000"}, "A"},
+        {R"({"symbols": [{"id": "A", "kind": "shape", "shapes": [{"width": -1}]}]})", {"shape 1", "'width'"}, "A"},
+        {R"({"symbols": [{"id": "A", "kind": "shape", "shapes": [{"type": "line", "points": [0, 0, 3e9, 0]}]}]})",
+         {"shape 1", "'points'"}, "A"},
+        {R"({"symbols": [{"id": "A", "kind": "shape", "shapes": [{"type": "path", "path": "M 0 0 L 1e300 0"}]}]})",
+         {"shape 1", "reaches beyond 100000"}, "A"},
+        {R"({"symbols": [{"id": "A", "children": [{"name": "mcB", "symbol": "B", "scale": 1e4}]}, {"id": "B"}]})",
+         {"child 'mcB'", "'scale' must lie within -1000 and 1000"}, "A"},
+        {R"({"symbols": [{"id": "A", "children": [{"name": "mcB", "symbol": "B", "keys": [{"frame": 1, "x": -2e5}]}]},
+                         {"id": "B"}]})",
+         {"child 'mcB'", "'x'"}, "A"},
+        {R"({"symbols": [{"id": "A", "kind": "text", "size": 1e9}]})", {"symbol 'A'", "'size'"}, "A"},
+        {R"({"symbols": [{"id": "A", "frames": 2147483647}]})", {"symbol 'A'", "'frames'", "1 to 100000"}, "A"},
+        {R"({"symbols": [{"id": "A", "labels": {"Fin": 2147483647}}]})", {"label 'Fin'", "1 to 100000"}, "A"},
+        {R"({"symbols": [{"id": "A", "scenes": [{"name": "S", "frames": 2147483647}]}]})",
+         {"scene 'S'", "'frames'"}, "A"},
+        {R"({"symbols": [{"id": "A", "scenes": [{"name": "S", "frames": 60000}, {"name": "T", "frames": 60000}]}]})",
+         {"scene 'T'", "ends after frame 100000"}, "A"},
     };
     for (const auto& c : cases) {
         rt::Library lib;
@@ -225,6 +245,51 @@ TEST_F(ArtLoader, FaultsAreReportedWithFileAndSymbol) {
         EXPECT_TRUE(found) << c.document << "\nerrors:\n"
                            << ::testing::PrintToString(lib.errors());
         EXPECT_NE(lib.symbol(c.loads), nullptr) << c.document;
+    }
+}
+
+TEST_F(ArtLoader, ANumberNoDoubleHoldsLeavesTheFileOut) {
+    rt::Library lib;
+    EXPECT_FALSE(lib.loadText(R"({"symbols": [{"id": "A", "kind": "shape", "shapes": [{"width": 1e400}]}]})",
+                              "huge.json"));
+    EXPECT_TRUE(anyContains(lib.errors(), {"huge.json", "left out"}));
+    EXPECT_EQ(lib.symbol("A"), nullptr);
+}
+
+// Symbols nested deeper than the loader allows lose the child that goes too deep; the rest loads. Inline
+// symbols are read in place, and the check for symbols that hold themselves walks no deeper than the limit.
+TEST_F(ArtLoader, NestingDeeperThanTheLimitIsCut) {
+    auto inlined = [](int levels) {
+        std::string open, close;
+        for (int i = 0; i < levels; ++i) {
+            open += R"({"children": [{"name": "c", "symbol": )";
+            close += "}]}";
+        }
+        return R"({"symbols": [{"id": "L0", "children": [{"name": "c", "symbol": )" + open + "{}" + close + "}]}]}";
+    };
+    auto chained = [](int levels) {
+        std::string doc = R"({"symbols": [)";
+        for (int i = 0; i < levels; ++i)
+            doc += R"({"id": "L)" + std::to_string(i) + R"(", "children": [{"name": "c", "symbol": "L)" +
+                   std::to_string(i + 1) + R"("}]},)";
+        return doc + R"({"id": "L)" + std::to_string(levels) + R"("}]})";
+    };
+    struct Case {
+        std::string document;
+        bool cut;
+    } cases[] = {{inlined(30), false}, {inlined(31), true}, {inlined(3000), true},
+                 {chained(31), false}, {chained(32), true}, {chained(20000), true}};
+    for (const auto& c : cases) {
+        rt::Library lib;
+        lib.loadText(c.document, "deep.json");
+        EXPECT_EQ(anyContains(lib.errors(), {"deep.json", "deeper than 32 levels"}), c.cut)
+            << c.document.size() << ::testing::PrintToString(lib.errors());
+        // Whatever was kept, no symbol holds more than 32 levels.
+        int levels = 0;
+        for (const rt::SymbolDef* s = lib.symbol("L0"); s; ++levels)
+            s = s->children.empty() ? nullptr : lib.symbol(s->children[0].symbol);
+        EXPECT_GE(levels, 30);
+        EXPECT_LE(levels, 32);
     }
 }
 

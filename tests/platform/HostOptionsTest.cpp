@@ -118,6 +118,24 @@ TEST(InputScript, ReadsEveryKindOfLine) {
     EXPECT_EQ(e[5].frame, 6u);
 }
 
+TEST(InputScript, AHashWordCommentsOutTheRestOfItsLine) {
+    // The example of the runtime's documentation, as written there.
+    std::string error;
+    auto events = rt::parseInputScript("# frame event arguments\n"
+                                       "5 tap 400 300     # press and release at (400, 300) in frame 5\n"
+                                       "6 down 10 20      # press only\n"
+                                       "9 up 10 20        # release only\n"
+                                       "12 key CONTROL    # key press in frame 12, its release in frame 13\n"
+                                       "15 back           # the device Back key\n"
+                                       "16 back #no blank needed after the hash\n",
+                                       "in", error);
+    ASSERT_TRUE(events) << error;
+    ASSERT_EQ(events->size(), 6u);
+    EXPECT_EQ((*events)[0].x, 400);
+    EXPECT_EQ((*events)[3].keyCode, 17);
+    EXPECT_EQ((*events)[5].frame, 16u);
+}
+
 TEST(InputScript, BadLinesAreErrorsWithTheirNumber) {
     struct Case {
         std::string line;
@@ -127,6 +145,7 @@ TEST(InputScript, BadLinesAreErrorsWithTheirNumber) {
         {"3", "missing"},            {"3 tap 1", "X and Y"},        {"3 tap 1 y", "numbers"},
         {"3 tap 1 2 3", "X and Y"},  {"3 tap nan 2", "numbers"},    {"3 key", "key name"},
         {"3 key F13", "F13"},        {"3 back now", "back"},        {"3 swipe 1 2", "swipe"},
+        {"3 tap 1 # 2", "X and Y"},  {"3 tap 1 2#", "numbers"},
     };
     for (const auto& c : cases) {
         std::string error;

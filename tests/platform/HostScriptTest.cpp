@@ -5,8 +5,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/Host.h"
 #include "platform/HostScript.h"
 #include "platform/Services.h"
+#include "platform/Log.h"
 #include "platform/Stage.h"
 #include "platform/WindowHost.h"
 
@@ -149,6 +151,24 @@ TEST(Letterbox, StageKeyCodes) {
     EXPECT_EQ(rt::stageKeyCode(SDLK_ESCAPE), rt::keys::Escape);
     EXPECT_EQ(rt::stageKeyCode(SDLK_RETURN), rt::keys::Enter);
     EXPECT_EQ(rt::stageKeyCode(SDLK_F5), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HostScriptTest, ALogFileOnAFullDiskIsReportedOnceOnStderr) {
+    rt::HostOptions options;
+    options.logFile = "/dev/full";
+    rt::installCommonServices(options, "");
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 3; ++i) rt::logLine("line " + std::to_string(i));
+    std::string err = testing::internal::GetCapturedStderr();
+    rt::setLogSink({});
+    std::string said = "cannot write the log file '/dev/full'";
+    ASSERT_NE(err.find(said), std::string::npos) << err;
+    EXPECT_EQ(err.find(said), err.rfind(said)) << err;
+    EXPECT_NE(err.find("line 2"), std::string::npos) << err;  // the lines themselves still reach stderr
 }
 
 }  // namespace

@@ -320,4 +320,35 @@ TEST(Renderer, PreciseBoundsFindTheDrawnPixels) {
     EXPECT_TRUE(rt::colorBoundsRect(*clip, unscaled, 0, 10, 0xFFFFFF).isEmpty());
 }
 
+// Drawings far larger than the canvas, reached through the scales of their parents, are left out at once
+// instead of cut into countless pieces; a box of 3e9 pixels is no int, and nothing casts it to one.
+TEST(Renderer, WhatTheCanvasCannotShowCostsNothing) {
+    rt::ShapePrimitive ellipse = rect(-50000, -50000, 100000, 100000, 0x0000FF);
+    ellipse.type = rt::ShapePrimitive::Type::Ellipse;
+    struct Case {
+        rt::ShapePrimitive primitive;
+        double scale;  // of each of three nested parents
+        double alpha;  // below 1 the object is drawn in a group the size of its box
+    } cases[] = {{ellipse, 1000, 1}, {ellipse, 1000, 0.5}, {rect(0, 0, 3e9, 10, 0x0000FF), 1, 0.5},
+                 {rect(-3e9, -3e9, 10, 10, 0x0000FF), 1, 1}};
+    for (const auto& c : cases) {
+        auto root = rt::makeContainer();
+        rt::Container* parent = root.get();
+        for (int i = 0; i < 3; ++i) {
+            auto level = rt::makeContainer();
+            level->setScaleX(c.scale);
+            level->setScaleY(c.scale);
+            parent = static_cast<rt::Container*>(parent->addChild(level));
+        }
+        auto huge = shape({c.primitive});
+        huge->setAlpha(c.alpha);
+        parent->addChild(huge);
+        root->addChild(shape({rect(0, 0, 10, 10, 0xFF0000)}));
+        rt::Renderer r(100, 100);
+        r.render(*root, 100, 100);
+        EXPECT_EQ(r.pixel(5, 5), 0xFF0000u) << c.primitive.width;
+        EXPECT_LE(rt::preciseBounds(*huge).width, 8192);  // measured on a canvas of at most 8192 a side
+    }
+}
+
 }  // namespace

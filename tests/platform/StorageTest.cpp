@@ -106,6 +106,25 @@ TEST_F(StorageTest, AFailedWriteKeepsTheOldFile) {
     EXPECT_TRUE(fs::is_directory(desktop + "/game/slot1.txt/x"));
 }
 
+TEST_F(StorageTest, TemporariesOfAKilledWriteAreRemovedAtTheNextStart) {
+    // What a write killed between its temporary file and the rename leaves, in both areas and deep down.
+    ASSERT_TRUE(storage.writeText(Desktop, "game/Player1/slot1.txt", "saved"));
+    ASSERT_TRUE(storage.writeText(App, "x.txt", "x"));
+    for (const std::string& left : {desktop + "/game/Player1/.slot1.txt.tmp", dir.path + "/app-storage/.x.txt.tmp"})
+        std::ofstream(left) << "half";
+    ASSERT_TRUE(storage.writeText(Desktop, "game/notes.tmp", "a file of the game's own"));
+    LogCapture log;
+    storage.removeLeftoverTemporaries();
+    EXPECT_EQ(storage.list(Desktop, "game/Player1"), std::vector<std::string>{"slot1.txt"});
+    EXPECT_EQ(storage.list(App, ""), std::vector<std::string>{"x.txt"});
+    EXPECT_TRUE(storage.exists(Desktop, "game/notes.tmp"));
+    EXPECT_EQ(*storage.readText(Desktop, "game/Player1/slot1.txt"), "saved");
+    EXPECT_TRUE(log.contains("left by a write that did not finish"));
+    EXPECT_EQ(storage.fileSize(Desktop, "game/Player1/slot1.txt"), 5u);
+    EXPECT_FALSE(storage.fileSize(Desktop, "game/Player1"));
+    EXPECT_FALSE(storage.fileSize(Desktop, "game/none.txt"));
+}
+
 TEST_F(StorageTest, FoldersAreCreatedListedAndDeleted) {
     EXPECT_TRUE(storage.createFolder(Desktop, "Divuriviz/zuvoz_tuq"));
     EXPECT_TRUE(storage.createFolder(Desktop, "Divuriviz/zuvoz_tuq"));  // already there: fine

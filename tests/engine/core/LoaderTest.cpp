@@ -191,6 +191,9 @@ TEST_F(LoaderTest, TerrainMapsAndBaseCachesGoToTheirScenesAndItems) {
     FramesPerStep();
     AddTerrainMap("CUARTO_A", "3,4,5,-1,");
     EXPECT_EQ(FindScene("CUARTO_A")->TerrainRuns, (std::vector<int>{3, 4, 5, -1}));
+    // Entries that name no cell an int can hold are left out.
+    AddTerrainMap("CUARTO_A", "3,+Infinity,6e20,-Infinity,x,4,-1");
+    EXPECT_EQ(FindScene("CUARTO_A")->TerrainRuns, (std::vector<int>{3, 4, -1}));
     AddTerrainMap("CUARTO_Z", "1,-1");  // an unknown scene is ignored
     AddItemBaseCache("NADIE", "0;0;1");
 }

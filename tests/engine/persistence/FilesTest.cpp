@@ -2,6 +2,7 @@
 // the version stamp, the log file and the permission road, with storage switched on over a temporary root.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -166,6 +167,32 @@ TEST_F(FilesTest, ADamagedStoredFileReadsEmptyWithAnError) {
     EXPECT_FALSE(LoadSettings(&error));
     EXPECT_EQ(document().Language, "Spanish");
     EXPECT_EQ(engine().TextSpeed, 1);
+}
+
+TEST_F(FilesTest, AStoredFileFarBeyondTheCapIsRefusedByItsSize) {
+    EnableStorage();
+    storageBuild().MaxInflatedBytes = 1000;
+    struct Case {
+        const char* name;
+        size_t bytes;  // a sparse file: refusing it must not read it
+    } cases[] = {{"settings.txt", size_t{1} << 30}, {"log.txt", 1001}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(storage().writeText(kDesktop, "Divuriviz/zuvoz_tuq/" + std::string(c.name), ""));
+        std::filesystem::resize_file(*storage().resolve(kDesktop, "Divuriviz/zuvoz_tuq/" + std::string(c.name)),
+                                     c.bytes);
+        std::string error;
+        EXPECT_EQ(ReadFile(engine().GameFolder, c.name, &error), "") << c.name;
+        EXPECT_NE(error.find("holds " + std::to_string(c.bytes) + " bytes"), std::string::npos) << error;
+    }
+}
+
+TEST_F(FilesTest, TheLogIsReadBackAsItWasWrittenPlain) {
+    EnableStorage();
+    ASSERT_TRUE(engine().CompressFiles);
+    ASSERT_TRUE(WriteFile(engine().GameFolder, "log.txt", "línea uno\n"));
+    std::string error;
+    EXPECT_EQ(ReadFile(engine().GameFolder, "log.txt", &error), "línea uno\n");
+    EXPECT_EQ(error, "");
 }
 
 TEST_F(FilesTest, WritingWithoutFoldersFailsWithoutCrashing) {
