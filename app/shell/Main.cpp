@@ -13,6 +13,7 @@
 #include "engine/core/MainLoop.h"
 #include "engine/persistence/Files.h"
 #include "engine/persistence/SoundPlayback.h"
+#include "engine/presentation/Hints.h"
 #include "engine/presentation/Languages.h"
 #include "engine/world/Groups.h"
 #include "engine/world/Pools.h"
@@ -104,7 +105,6 @@ void Main::ResetClass() {
     IsFirefox = false;
     PlayWhenLoaded = false;
     GameLoaded = false;
-    HintFlow = rt::Value();
 }
 
 Main* Main::Instance() { return gInstance; }
@@ -331,6 +331,10 @@ void Main::AddSceneToGroup(const std::string& groupID, const std::string& sceneN
     ::AddSceneToGroup(groupID, sceneName);
 }
 objPool* Main::GetPool(const std::string& name) { return ::GetPool(name); }
+void Main::AddHint(const std::string& name, const std::string& spanish, const std::string& english,
+                   const std::string& action, const std::optional<std::string>& action2) {
+    ::AddHint(name, spanish, english, action, action2);
+}
 objScene* Main::curScene() { return engine().curScene; }
 void Main::setCurScene(objScene* scene) { engine().curScene = scene; }
 std::optional<std::string> Main::StartSceneName() { return engine().StartSceneName; }

@@ -35,7 +35,7 @@ public:
     static inline bool IsFirefox = false;
     static inline bool PlayWhenLoaded = false;
     static inline bool GameLoaded = false;
-    static inline rt::Value HintFlow;
+    // HintFlow is the document's (document().HintFlow), read by the hint manager.
     // LastAdTime is the document's (document().LastAdTime; unset: the run's start), read by the ads glue.
 
     // Puts every class-wide field back to its shipped value (tests).
@@ -73,6 +73,8 @@ public:
     static objMovieCharacter* FindMovieCharacter(const std::string& movieName);
     static void AddSceneToGroup(const std::string& groupID, const std::string& sceneName);
     static objPool* GetPool(const std::string& name);
+    static void AddHint(const std::string& name, const std::string& spanish, const std::string& english,
+                        const std::string& action, const std::optional<std::string>& action2 = std::nullopt);
     static objScene* curScene();
     static void setCurScene(objScene* scene);
     static std::optional<std::string> StartSceneName();

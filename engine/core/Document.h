@@ -29,6 +29,7 @@ struct Document {
     bool IsLocal = false;        // running in the authoring environment
     bool PreciseBounds = false;  // copied from the root's setting by InitEngine
     std::string Language = "Spanish";
+    rt::Value HintFlow;          // the flow the hint manager starts (none in this game)
     // ---- Outside services (the shell mirrors its settings here; the channel default is a placeholder) ----
     bool AdsEnabled = false;                   // the ads switch, off as shipped
     std::optional<int64_t> LastAdTime;         // date the ad background was last shown; unset: the run's start

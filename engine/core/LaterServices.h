@@ -4,12 +4,6 @@
 // line here (and its body in LaterServices.cpp) and declares it in its own header.
 // Nothing here pretends to work: callers get no effect and no result.
 
-class objVoice;
-
-// ---- Voices ----
-// One frame of an item's voice: lip-sync track and gesture clips follow the playing sound.
-void VoiceProcessFrame(objVoice* voice);
-
 // ---- Pause, Back key and saving ----
 // Resumes a loaded game from its paused state.
 void RestartGame();

@@ -15,6 +15,7 @@
 #include "engine/presentation/DialogWindow.h"
 #include "engine/presentation/PopUps.h"
 #include "engine/presentation/TaskTexts.h"
+#include "engine/presentation/Voices.h"
 #include "engine/tasks/Dispatcher.h"
 #include "engine/tasks/Task.h"
 #include "engine/world/Conditions.h"
@@ -22,6 +23,7 @@
 #include "engine/world/Item.h"
 #include "engine/world/Scene.h"
 #include "platform/Display.h"
+#include "platform/Sound.h"
 
 namespace {
 
@@ -46,6 +48,32 @@ void NormalHead(rt::Clip* clip) {
     if (!clip || !scene || !scene->CurCharacterItem || !ChildClip(clip, "mcCabeza")) return;
     const std::string& label = scene->CurCharacterItem->NormalExpresion;
     if (!HeadShows(clip, label)) WriteLog("El movie:" + clip->name() + " no tiene la expresion:" + label);
+}
+
+// A voiced line is over once its time is over and its voice no longer speaks. A voice whose sound has
+// stopped advancing for more than 25 frames after that time, or has no sound at all, is cancelled.
+bool VoicedLineOver(objBlock& block, bool timeOver) {
+    objVoice* voice = block.Voice;
+    if (timeOver && voice->CurDialog) {
+        if (!voice->SonidoChannel) {
+            voice->CancelDialog();
+        } else {
+            const double position = voice->SonidoChannel->positionMs();
+            if (block.LastVoicePosition >= 0) {
+                if (position == block.LastVoicePosition) {
+                    if (++block.StalledFrames > 25) voice->CancelDialog();
+                } else {
+                    block.StalledFrames = 0;
+                }
+            }
+            block.LastVoicePosition = position;
+        }
+    }
+    return timeOver && !voice->CurDialog;
+}
+
+void CancelVoice(objBlock& block) {
+    if (block.Voice && block.Voice->CurDialog) block.Voice->CancelDialog();
 }
 
 void RefreshCostumes(objItem* item) {
@@ -333,8 +361,15 @@ void objBlockAdmin::StartLine(objBlock& block) {
             ShowPopUp(block.Texto, anchor, "TALK", "A", nullptr, std::nullopt, freeFlow);
         }
     } else {
-        // 3 (voices are not played: no voice records exist in this build)
+        // 3
         objItem* speaker = FindItem(block.Speaker);
+        if (task && task->PlayVoice) {
+            block.Voice = speaker ? speaker->Voice : nullptr;
+            if (block.Voice) {
+                block.Voice->Start();
+                block.Voice->Speak(block.VoiceName.empty() ? block.Name : block.VoiceName, 0);
+            }
+        }
         rt::DisplayObject* anchor = nullptr;
         if (speaker) {
             anchor = ChildOf(speaker->mc.get(), "mcPanel");
@@ -384,7 +419,8 @@ void objBlockAdmin::EndLine(objBlock& block) {
     objScene* scene = e.curScene;
     // 1, 2
     if (DialogTimerCurrentType == 1) DialogTimerCurrentType = 2;
-    HidePopUp("TALK", DialogInFreeFlow());
+    const bool voiced = e.DialogTask && e.DialogTask->PlayVoice && block.Voice;
+    if (!voiced) HidePopUp("TALK", DialogInFreeFlow());
     // 3
     objItem* speaker = block.Speaker == "CURRENT_CHAR" ? nullptr : FindItem(block.Speaker);
     if (speaker && speaker->mc) {
@@ -413,7 +449,14 @@ void objBlockAdmin::EndLine(objBlock& block) {
         NormalHead(MainMovie.get());
     }
     // 6, 7
-    if (block.curAditionalDelay < block.AditionalDelay) return;
+    const bool timeOver = block.curAditionalDelay >= block.AditionalDelay;
+    if (voiced) {
+        if (!VoicedLineOver(block, timeOver)) return;
+        HidePopUp("TALK", DialogInFreeFlow());
+        block.Voice->Stop();
+    } else if (!timeOver) {
+        return;
+    }
     // 8
     ChangeBlock();
     if (block.UnlockAtEnd) LockDialogs(false);
@@ -486,6 +529,7 @@ int objBlockAdmin::CancelDialog() {
     // 2
     bool endFlow = true;
     if (curBlock) {
+        CancelVoice(*curBlock);
         ResetCounters(*curBlock);
         endFlow = curBlock->FinishFlowOnClose;
         curBlock->OptionsShowed = false;
@@ -519,6 +563,7 @@ void objBlockAdmin::SkipLineOnPress() {
     if (!((curBlock->ClickToClose && task->ClickToClose) || document().FastTesting)) return;
     curBlock->curTalkDelay = curBlock->TalkDelay;
     curBlock->curAditionalDelay = curBlock->AditionalDelay;
+    CancelVoice(*curBlock);
 }
 
 // ---- Engine entries ----

@@ -1,5 +1,10 @@
 #include "engine/presentation/FrameHooks.h"
 
+#include "engine/core/Engine.h"
+#include "engine/presentation/Hints.h"
+
 // ProcessInventoryMouse, ProcessDialogs and UpdateCharacterHeads live in DialogWindow.cpp, CheckPanelDelay
-// in TaskTexts.cpp. The hint manager is built with the hints: until then its step does nothing.
-void ProcessHints() {}
+// in TaskTexts.cpp.
+void ProcessHints() {
+    if (objHintManager* manager = engine().HintManager.get()) manager->UpdateHints();
+}

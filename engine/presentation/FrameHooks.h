@@ -4,5 +4,5 @@
 void ProcessInventoryMouse();   // box captions while no main flow runs (DialogWindow.cpp)
 void ProcessDialogs();          // the dialogue manager's step (DialogWindow.cpp)
 void CheckPanelDelay();         // ends the timed texts whose time is up (TaskTexts.cpp)
-void ProcessHints();            // the hint manager's step. Not built yet: does nothing.
+void ProcessHints();            // the hint manager's step, when the engine has one (FrameHooks.cpp)
 void UpdateCharacterHeads();    // keeps the characters' heads on their labels (DialogWindow.cpp)

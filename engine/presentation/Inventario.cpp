@@ -114,8 +114,10 @@ void Inventario::Reset() {
     DisplayOwner = false;
     FirstIndex = 0;
     mcPrevButton = mcNextButton = mcPrevDisabled = mcNextDisabled = nullptr;
-    ConMsgInvBorde = LabelFromDragHit = AnulaBoxOnPress = AnularDragBoxOnPress = false;
-    LastBoxPressed = -1;
+    ConMsgInvBorde = 0;
+    LabelFromDragHit = AnulaBoxOnPress = AnularDragBoxOnPress = false;
+    LastBoxPressed = nullptr;
+    BoxHit = -1;
     AuxRelease = swAuxDrag = Dragging = false;
     BoxDragged = -1;
     ItemDragged = LastItemDragged = CurTargetItem = ItemRolled = nullptr;
@@ -568,7 +570,7 @@ void Inventario::EndDrag() {}
 void Inventario::CancelDrag() {}
 void Inventario::StartItemDrag(std::shared_ptr<rt::DisplayObject>, bool) {}
 void Inventario::HideTargetCaptions() {}
-void Inventario::ShowTargetCaption(objItem*, objItem*, objFriend*) {}
+void Inventario::ShowTargetCaption(objItem*, objItem*, objFriend*, bool) {}
 void Inventario::OnTargetRollOut(objItem*, objItem*, objFriend*) {}
 void Inventario::ShowBoxCaption() {}
 void Inventario::CancelDragIfNotAllowed() {}

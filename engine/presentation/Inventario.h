@@ -33,12 +33,12 @@ public:
     static inline std::shared_ptr<rt::DisplayObject> mcPrevButton, mcNextButton, mcPrevDisabled, mcNextDisabled;
 
     // ---- Selection and release state (shared with selection, drag and drop) ----
-    static inline bool ConMsgInvBorde = false;   // [S]
-    static inline bool LabelFromDragHit = false; // [S]
+    static inline int ConMsgInvBorde = 0;        // [S] selections that showed mcMsgInvBorde (at most 20)
+    static inline bool LabelFromDragHit = false; // [S] pop-up 1's caption came from a drop test
     static inline bool AnulaBoxOnPress = false;  // [S]
     static inline bool AnularDragBoxOnPress = false;  // [S]
-    static inline int LastBoxPressed = -1;       // [S]
-    static inline bool AuxRelease = false;       // [S] a drag has just ended
+    static inline std::shared_ptr<rt::DisplayObject> LastBoxPressed;  // [S] the box background pressed last
+    static inline bool AuxRelease = false;       // [S] a selection has just ended; the next click is swallowed
     static inline bool swAuxDrag = false;        // [S]
     static inline bool Dragging = false;         // [S] an inventory item is selected or dragged
     static inline int BoxDragged = -1;           // [S]
@@ -47,6 +47,7 @@ public:
     static inline objItem* CurTargetItem = nullptr;    // [S]
     static inline objFriend* CurFriend = nullptr;      // [S]
     static inline objItem* ItemRolled = nullptr;       // [S] the item whose caption is shown
+    static inline int BoxHit = -1;  // another box whose item lay under the last drop test
 
     // Back to the state of a new game (tests and a new start).
     static void Reset();
@@ -79,16 +80,30 @@ public:
     static int ProcessRelease(objItem* actor, objItem* target, objFriend* flow, bool fromClick);
     static int InterruptWalkFlow(bool fromRelease);
 
-    // ---- Selection, drag and drop, captions (not built yet; no effect until then) ----
-    static void EndDrag();
-    static void CancelDrag();
-    static void StartItemDrag(std::shared_ptr<rt::DisplayObject> dragMovie, bool fromMenu);
-    static void HideTargetCaptions();
-    static void ShowTargetCaption(objItem* actor, objItem* target, objFriend* flow);
-    static void OnTargetRollOut(objItem* actor, objItem* target, objFriend* flow);
-    static void ShowBoxCaption();
-    static void CancelDragIfNotAllowed();
+    // ---- Selection, drag and drop, captions (InventoryDrag.cpp) ----
+    // Touch mode: a press on a box selects its item, the next press anywhere uses it. Mouse mode: the press
+    // picks the item up, a copy follows the pointer, the next press drops it.
     static void OnBoxPress(rt::Event& e);
     static void OnBoxRollOver(rt::Event& e);
     static void OnBoxRollOut(rt::Event& e);
+    static bool CanDragItem(objItem* item);
+    // Selects the item of the box that owns the drag clip (or runs its InvFriend flow).
+    static void StartItemDrag(std::shared_ptr<rt::DisplayObject> dragMovie, bool fromFlow);
+    static void CancelDrag();
+    static void CancelDragIfNotAllowed();
+    // Programmatic selection: the last released actor, a given item, the selected item again.
+    static void SelectDraggedItem();
+    static void SelectItem(objItem* item);
+    static void ReselectItemDragged();
+    // The drop test: CurTargetItem, CurFriend and BoxHit.
+    static void CheckDragHit();
+    // The drop test without flows, for unmatched drops.
+    static void FindDropTarget();
+    // The root's press: ends the selection and uses it.
+    static void EndDrag();
+    static void ShowTargetCaption(objItem* actor, objItem* target, objFriend* flow, bool fromDragHit = false);
+    static void OnTargetRollOut(objItem* actor, objItem* target, objFriend* flow);
+    static void ShowBoxCaption();
+    // The root's release: hides roll-over captions.
+    static void HideTargetCaptions();
 };

@@ -172,6 +172,8 @@ public:
     void onRelease(rt::Event& e);
     void OnTouchDown(rt::Event& e);
     void OnTerrainMouseDown(rt::Event& e);
+    // Its voice, registered with the engine (engine/presentation/Voices.cpp)
+    objVoice* CreateVoice();
     // Walk cycle of a character clip (Characters.cpp)
     void PlayWalkCycle(const std::string& direction);
     // Depth sorting (DepthSort.cpp, SortRules.cpp)

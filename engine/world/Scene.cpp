@@ -3,10 +3,10 @@
 #include "engine/core/ClipPaths.h"
 #include "engine/core/Document.h"
 #include "engine/core/Engine.h"
-#include "engine/core/LaterServices.h"
 #include "engine/core/Log.h"
 #include "engine/core/Lookups.h"
 #include "engine/persistence/SoundPlayback.h"
+#include "engine/presentation/Voices.h"
 #include "engine/world/Characters.h"
 #include "engine/world/Item.h"
 #include "platform/Display.h"
@@ -201,10 +201,7 @@ void objScene::UpdateAmbientalSound(const std::optional<std::string>& sound, boo
     PlayAmbientalSound(sound, keep, force);
 }
 
-void objScene::ProcessVoices() {
-    for (objItem* item : Items)
-        if (item && item->Voice) VoiceProcessFrame(item->Voice);
-}
+void objScene::ProcessVoices() { ::ProcessVoices(this); }
 
 objScene* GetCharacterScene(const std::optional<std::string>& characterMovieName) {
     if (!characterMovieName) return nullptr;

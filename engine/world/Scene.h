@@ -131,7 +131,7 @@ public:
     void ChangeAmbientalSound(const std::string& sound);
     void UpdateAmbientalSound(const std::optional<std::string>& sound, bool keep, bool force);
 
-    // One step of every item voice of the scene, in item order.
+    // One step of every item voice of the scene, in item order, and of any other voice still on a line.
     void ProcessVoices();
 
     // ---- Specified with other parts, defined in their files ----
