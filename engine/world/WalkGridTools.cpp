@@ -29,7 +29,7 @@ std::string ServerBase() {
 }
 
 std::string Hex(unsigned value, int digits) {
-    char buffer[8];
+    char buffer[16];  // room for any unsigned in hex, whatever the digits asked
     std::snprintf(buffer, sizeof buffer, "%0*X", digits, value);
     return buffer;
 }

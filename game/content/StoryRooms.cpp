@@ -27,6 +27,7 @@ public:
 
 const char* const kStillClips[] = {
     "mcCabezaAbuelita_Still",
+    "mcCabezaFenwo_Still",
 };
 }  // namespace
 
