@@ -9,6 +9,7 @@
 #include "app/shell/SharePopUp.h"
 #include "game/content/Content.h"
 #include "app/shell/SpeechBubble.h"
+#include "app/shell/TitleScreen.h"
 #include "platform/Library.h"
 
 namespace app {
@@ -24,6 +25,7 @@ void RegisterBehaviours() {
     RegisterAnimationClipBehaviours();
     game::RegisterContent();
     RegisterSpeechBubble();
+    RegisterTitleBehaviours();
 }
 
 }  // namespace app

@@ -34,6 +34,11 @@ std::string AskPage(Config& cfg) {
     return answer.isText() ? answer.asText() : "";
 }
 
+std::string LoaderParameter(const std::string& key) {
+    auto& loader = rt::services().loader;
+    return loader ? loader->parameter(key) : "";
+}
+
 std::string MovieAddress() {
     auto& loader = rt::services().loader;
     return loader ? loader->url : "";
@@ -56,7 +61,8 @@ void ApplyConfiguration(rt::Clip& root) {
     if (auto* version = root.getChildByName("txtVersion"); version && version->asTextField())
         version->asTextField()->setText(std::to_string(doc.GameVersion));
     doc.SoundDisabled = false;
-    cfg.DirectStart = true;
+    // As shipped the game starts at once; the loader parameter DirectStart=0 leads to the title screen.
+    cfg.DirectStart = LoaderParameter("DirectStart") != "0";
     doc.DefaultLanguage = "Spanish";
     doc.FastTesting = false;
     doc.FastAnimations = false;
@@ -137,6 +143,16 @@ void GotoLanguageFrame(rt::Clip* clip, const std::string& source) {
     rt::Container* grand = parent ? parent->parent() : nullptr;
     WriteLog("Mov.parent.parent.name=" + (grand ? grand->name() : std::string("undefined")));
     clip->gotoAndStop("English");
+}
+
+void ShowLanguageFrames(rt::DisplayObject* object) {
+    auto* container = object ? object->asContainer() : nullptr;
+    if (!container) return;
+    const std::string& language = document().Language;
+    for (const auto& child : container->children()) {
+        if (rt::Clip* clip = child->asClip(); clip && clip->hasLabel(language)) clip->gotoAndStop(language);
+        ShowLanguageFrames(child.get());
+    }
 }
 
 }  // namespace app

@@ -8,6 +8,7 @@
 
 namespace rt {
 class Clip;
+class DisplayObject;
 }
 
 namespace app {
@@ -44,5 +45,8 @@ std::string GetLanguageCode(const std::string& language);
 // Shows the frame of `clip` labelled with the current language and stops there; without that label logs
 // three lines and shows "English".
 void GotoLanguageFrame(rt::Clip* clip, const std::string& source = "");
+// Every clip below `object` that has a frame labelled with the current language shows it (captions drawn
+// once per language).
+void ShowLanguageFrames(rt::DisplayObject* object);
 
 }  // namespace app

@@ -242,6 +242,7 @@ void Main::Frame7() {
         setup->setVisible(true);
         MakeButton(setup, rt::events::MouseDown, EngineListenerId("OnSetupGameMouseDown"), OnSetupGameMouseDown);
     }
+    ShowLanguageFrames(Child("mcComenzar"));  // the language may have changed since its face was made
     SetStartButton(ChildClip("mcComenzar"));
     SetStageLoader(ChildClip("mcStageLoader"));
     e.FadeScenes = false;

@@ -140,7 +140,7 @@ void RegisterContent() {
     RegisterRoomBuilder("SF_CuartoTaxiTasks", SF_CuartoTaxiTasks);
     RegisterRoomBuilder("SF_CuartoPolleriaTasks", SF_CuartoPolleriaTasks);
 
-    rt::Library::registerBehaviour("mcLeyenda30Minutos", [] { return std::make_unique<LanguageCaption>(); });
+    rt::Library::registerBehaviour("mcLeyenda30Minutos_Graph_228", [] { return std::make_unique<LanguageCaption>(); });
     RegisterRoomBuilder("SF_CuartoAbuelitaTasks", SF_CuartoAbuelitaTasks);
     RegisterRoomBuilder("SF_CuartoCelularTasks", SF_CuartoCelularTasks);
     RegisterRoomBuilder("SF_CuartoUniversidadTasks", SF_CuartoUniversidadTasks);

@@ -47,6 +47,7 @@ protected:
         rt::Library::setCurrent(&library);
         app::RegisterBehaviours();
         ClearContentHooks();  // the engine loads an empty world: the rooms are the content's tests
+        library.loadText(ReadArt("title.json"), "title.json");  // the root places the title's symbols
         library.loadText(ReadArt("root.json"), "root.json");
         stage = std::make_unique<rt::Stage>(800, 600, 20);
     }

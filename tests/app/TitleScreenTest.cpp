@@ -1,0 +1,343 @@
+// The title screen on the application's art with the direct start off: the page reached with and without a
+// saved game, a new game over a saved one, the language page, and the language question of an English
+// start with and without the hosting page's scripts. Controls are tapped where they are drawn.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <tuple>
+
+#include "app/shell/Behaviours.h"
+#include "app/shell/Config.h"
+#include "app/shell/Main.h"
+#include "app/shell/TitleScreen.h"
+#include "engine/core/ContentHooks.h"
+#include "engine/core/Document.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/MainLoop.h"
+#include "engine/persistence/Files.h"
+#include "platform/Library.h"
+#include "platform/Services.h"
+#include "platform/Stage.h"
+#include "platform/Storage.h"
+#include "platform/Web.h"
+
+namespace {
+
+std::string ReadArt(const std::string& name) {
+    std::ifstream in(std::string(ZUVOZ_ART_DIR) + "/" + name);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A hosting page that runs scripts: it names a language and answers the time query with `time`.
+class FakePage : public rt::PageBridge {
+public:
+    explicit FakePage(rt::Value time) : time_(std::move(time)) {}
+    bool available() const override { return true; }
+    rt::Value call(const std::string& function, const rt::List&) override {
+        calls.push_back(function);
+        if (function == "GetLanguage") return rt::Value("English");
+        if (function == "GetTimeEn") return time_;
+        return {};
+    }
+    std::vector<std::string> calls;
+
+private:
+    rt::Value time_;
+};
+
+struct SavedGame {
+    std::string slot, version;
+};
+
+class TitleScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        rt::resetServices();
+        ResetEngine();
+        ResetDocument();
+        ResetLog();
+        ResetStorageBuild();
+        ResetFramePhases();
+        app::ResetConfig();
+        app::Main::ResetClass();
+        app::Main::LogEnabled = true;
+        logState().LineSink = [this](const std::string& line) { lines.push_back(line); };
+        rt::services().loader->parameters["DirectStart"] = "0";
+        library = std::make_unique<rt::Library>();
+        rt::Library::setCurrent(library.get());
+        app::RegisterBehaviours();
+        ClearContentHooks();  // the engine loads an empty world once the game starts
+        library->loadText(ReadArt("title.json"), "title.json");
+        library->loadText(ReadArt("root.json"), "root.json");
+        stage = std::make_unique<rt::Stage>(800, 600, 20);
+    }
+    void TearDown() override {
+        logState().LineSink = nullptr;  // it points into this fixture
+        document().Root.reset();
+        if (root) stage->removeChild(root.get());
+        root.reset();
+        stage.reset();
+        rt::Library::setCurrent(nullptr);
+    }
+
+    // Files an earlier run left in storage; storage is granted at start-up, so frame 2 reads them.
+    void StoreEarlierRun(const SavedGame& saved, const std::string& settings = "") {
+        rt::Storage& storage = *rt::services().storage;
+        storage.requestPermission([](const std::string&) {});
+        stage->tick();  // the permission answer arrives
+        engine().LocalStorageEnabled = true;
+        ASSERT_TRUE(InitStorageFolders());
+        Engine& e = engine();
+        for (const auto& [folder, name, text] : {std::tuple{e.PlayerFolder, "slot1.txt", saved.slot},
+                                                 std::tuple{e.GameFolder, "game_version.txt", saved.version},
+                                                 std::tuple{e.GameFolder, "settings.txt", settings}}) {
+            if (text.empty()) continue;
+            EXPECT_TRUE(WriteFile(folder, name, text)) << name;
+        }
+        ResetEngine();
+        storageBuild().AskStoragePermission = true;
+    }
+    // Starts the application and ticks until the root waits on its title frame.
+    void StartOnTitle() {
+        root = library->createClip(library->rootSymbol());
+        ASSERT_TRUE(root);
+        root->setName("root");
+        stage->addChild(root);
+        for (int i = 0; i < 20 && root->currentFrame() != 5; ++i) stage->tick();
+        ASSERT_EQ(root->currentFrame(), 5);
+        title = root->getChildByName("mcPresentation")->asClip();
+        ASSERT_TRUE(title);
+        ASSERT_TRUE(title->behaviourAs<app::TitleScreen>());
+        stage->tick();
+    }
+    std::string Page() const { return title->currentLabel(); }
+    rt::DisplayObject* Control(const std::string& name) const { return title->getChildByName(name); }
+    bool Shows(const std::string& name) const {
+        auto* control = Control(name);
+        return control && control->visible();
+    }
+    // A press and release at the middle of the control, as the player taps it.
+    void Tap(const std::string& name) {
+        auto* control = Control(name);
+        ASSERT_TRUE(control) << name << " on page " << Page();
+        rt::Rect r = control->getBounds(nullptr);
+        double x = r.x + r.width / 2, y = r.y + r.height / 2;
+        stage->queueInput({rt::InputEvent::Type::PointerDown, x, y});
+        stage->queueInput({rt::InputEvent::Type::PointerUp, x, y});
+        stage->tick();
+    }
+    std::string Slot() { return ReadFile(engine().PlayerFolder, "slot1.txt"); }
+    bool Logged(const std::string& text) const {
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(text, 0) == 0; });
+    }
+    std::string CaptionLanguage(const std::string& name) const {
+        auto* caption = Control(name);
+        return caption && caption->asClip() ? caption->asClip()->currentFrameLabel() : "";
+    }
+
+    std::unique_ptr<rt::Library> library;
+    std::unique_ptr<rt::Stage> stage;
+    std::shared_ptr<rt::Clip> root;
+    rt::Clip* title = nullptr;
+    std::vector<std::string> lines;
+};
+
+TEST_F(TitleScreenTest, PlayLeadsToThePageOfTheSavedGame) {
+    struct Case {
+        const char* what;
+        SavedGame saved;
+        bool continueCaption;  // the play button reads "continue" and the new-game button shows
+        const char* pageAfterPlay;
+        bool loads;
+    } cases[] = {
+        {"no saved game", {}, false, "Instructions", false},
+        {"a saved game of this version", {"saved", "6"}, true, "Instructions", true},
+        {"a saved game of another version", {"saved", "5"}, true, "Incompatible", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        StoreEarlierRun(c.saved);
+        StartOnTitle();
+        EXPECT_EQ(Page(), "Intro");
+        EXPECT_TRUE(Shows("btnMainJugar"));
+        EXPECT_EQ(Shows("mcTextoBotonJugar"), !c.continueCaption);
+        EXPECT_EQ(Shows("mcTextoBotonContinuarZuvoz"), c.continueCaption);
+        EXPECT_EQ(Shows("btnMainNuevoZuvoz"), c.continueCaption);
+        EXPECT_TRUE(root->getChildByName("mcSetupGame")->visible());
+        Tap("btnMainJugar");
+        EXPECT_EQ(Page(), c.pageAfterPlay);
+        EXPECT_EQ(engine().LoadSavedGame, c.loads);
+        EXPECT_FALSE(engine().Started);
+    }
+}
+
+TEST_F(TitleScreenTest, AnotherVersionIsReplacedByANewGameOnlyWhenItStarts) {
+    StoreEarlierRun({"saved", "5"});
+    StartOnTitle();
+    Tap("btnMainJugar");
+    ASSERT_EQ(Page(), "Incompatible");
+    Tap("btnMainContinuar");
+    EXPECT_EQ(Page(), "Instructions");
+    EXPECT_EQ(Slot(), "saved");
+    Tap("btnMainContinuar");
+    EXPECT_EQ(root->currentFrame(), 7);
+    EXPECT_TRUE(engine().Started);
+    EXPECT_EQ(Slot(), "");
+    EXPECT_FALSE(engine().LoadSavedGame);
+}
+
+TEST_F(TitleScreenTest, AbortedLoadEndsTheApplicationFromTheIncompatiblePage) {
+    StartOnTitle();
+    root->props().set("LoadAborted", true);
+    title->gotoAndStop("Incompatible");
+    Tap("btnMainContinuar");
+    EXPECT_TRUE(stage->exitRequested());
+    EXPECT_EQ(stage->exitCode(), 0);
+    EXPECT_TRUE(Logged("Salimos del zuvoz porque debemos abortar a la mala"));
+}
+
+TEST_F(TitleScreenTest, NewGameDeletesTheSavedGameWhenItStartsAndNotBefore) {
+    StoreEarlierRun({"saved", "6"});
+    StartOnTitle();
+    Tap("btnMainNuevoZuvoz");
+    EXPECT_EQ(Page(), "Confirmacion");
+    Tap("mcConfirmacionNO");
+    EXPECT_EQ(Page(), "Intro");
+    Tap("btnMainNuevoZuvoz");
+    Tap("mcConfirmacionSI");
+    EXPECT_EQ(Page(), "Instructions");
+    EXPECT_EQ(Slot(), "saved");  // a player who leaves here still has the saved game
+    Tap("btnMainContinuar");
+    EXPECT_EQ(root->currentFrame(), 7);
+    EXPECT_EQ(Slot(), "");
+    EXPECT_EQ(engine().nSavedGames, 0);
+    EXPECT_FALSE(engine().LoadSavedGame);
+}
+
+TEST_F(TitleScreenTest, InstructionsContinueSwitchesStorageOnWithItsFolders) {
+    StartOnTitle();
+    ASSERT_FALSE(engine().LocalStorageEnabled);  // as shipped
+    Tap("btnMainJugar");
+    Tap("btnMainContinuar");
+    EXPECT_EQ(root->currentFrame(), 7);
+    EXPECT_TRUE(engine().LocalStorageEnabled);
+    ASSERT_TRUE(engine().GameFolder);
+    // The game frame's settings write now reaches the device.
+    EXPECT_NE(ReadFile(engine().GameFolder, "settings.txt"), "");
+}
+
+TEST_F(TitleScreenTest, InstructionsContinueWithoutStorageLeavesItOff) {
+    rt::services().storage.reset();  // a device without storage
+    StartOnTitle();
+    Tap("btnMainJugar");
+    Tap("btnMainContinuar");
+    EXPECT_EQ(root->currentFrame(), 7);
+    EXPECT_FALSE(engine().LocalStorageEnabled);
+    EXPECT_TRUE(Logged("WARNING: el almacenamiento sigue apagado"));
+}
+
+TEST_F(TitleScreenTest, LanguagePageHighlightsTheCurrentLanguageAndAChoiceAppliesIt) {
+    StartOnTitle();
+    int relabels = 0;
+    root->getChildByName("mcExit")->setOperation("ChangeLanguage", [&](const rt::List&) {
+        ++relabels;
+        return rt::Value();
+    });
+    EXPECT_EQ(CaptionLanguage("mcTextoBotonJugar"), "Spanish");
+    Tap("mcIdiomas");
+    ASSERT_EQ(Page(), "Language");
+    auto* highlight = Control("mcLanguages")->asClip();
+    EXPECT_EQ(highlight->currentFrame(), 1);
+    auto* tool = title->behaviourAs<app::TitleScreen>();
+    EXPECT_EQ(tool->LanguageIndex, 1);
+
+    // Buttons that name no language do nothing.
+    Tap("btn10");
+    tool->ChangeLanguage("btnX");
+    EXPECT_EQ(Page(), "Language");
+    EXPECT_TRUE(Logged("WARNING: el botón btn10 no corresponde a ningún idioma"));
+    EXPECT_TRUE(Logged("WARNING: el botón btnX no corresponde a ningún idioma"));
+    EXPECT_EQ(relabels, 0);
+
+    Tap("btn2");
+    EXPECT_EQ(document().Language, "English");
+    EXPECT_EQ(relabels, 1);
+    EXPECT_EQ(Page(), "Intro");
+    EXPECT_EQ(CaptionLanguage("mcTextoBotonJugar"), "English");
+    EXPECT_EQ(CaptionLanguage("mcGameDescription"), "English");
+    Tap("mcIdiomas");
+    EXPECT_EQ(Control("mcLanguages")->asClip()->currentFrame(), 2);
+
+    // The game starts in the chosen language; its start button reads it too.
+    Tap("btn2");
+    Tap("btnMainJugar");
+    EXPECT_EQ(CaptionLanguage("mcInstrucciones"), "English");
+    Tap("btnMainContinuar");
+    EXPECT_EQ(engine().LanguageIndex, 2);
+    auto* face = root->getChildByName("mcComenzar")->asContainer()->getChildByName("mcTexto")->asClip();
+    EXPECT_EQ(face->currentFrameLabel(), "English");
+}
+
+TEST_F(TitleScreenTest, ChosenLanguageIsKeptInTheSettings) {
+    StoreEarlierRun({});
+    StartOnTitle();
+    Tap("mcIdiomas");
+    Tap("btn2");
+    Tap("btnMainJugar");  // the instructions page writes the settings
+    EXPECT_EQ(ReadFile(engine().GameFolder, "settings.txt").substr(0, 8), "English;");
+}
+
+TEST_F(TitleScreenTest, EnglishWithoutPageScriptsAsksForTheLanguageOncePerRun) {
+    StoreEarlierRun({}, "English;1;true;true;true;1");
+    StartOnTitle();
+    EXPECT_EQ(Page(), "Language");
+    EXPECT_FALSE(app::config().AskLanguage);
+    EXPECT_EQ(title->behaviourAs<app::TitleScreen>()->MinutesSinceLanguage, 20);
+    Tap("btn2");  // stays English
+    EXPECT_EQ(Page(), "Intro");
+    Tap("btnMainJugar");
+    EXPECT_EQ(Page(), "Instructions");
+    title->gotoAndStop("Intro");  // a later arrival on the menu does not ask again
+    EXPECT_EQ(Page(), "Intro");
+}
+
+TEST_F(TitleScreenTest, PageAnswerDecidesWhetherToAskForTheLanguage) {
+    struct Case {
+        const char* what;
+        rt::Value answer;
+        double minutes;
+        const char* page;
+    } cases[] = {
+        {"no answer", rt::Value(), 10, "Language"},
+        {"an answer that is no time", rt::Value("soon"), 10, "Language"},
+        {"0 ms", rt::Value(0), 10, "Language"},
+        {"4 minutes", rt::Value(4 * 60 * 1000), 4, "Intro"},
+        {"6 minutes", rt::Value(6 * 60 * 1000), 6, "Language"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        auto page = std::make_shared<FakePage>(c.answer);
+        rt::services().page = page;
+        StartOnTitle();  // Spanish: no question
+        ASSERT_TRUE(app::config().ScriptsSupported);
+        ASSERT_EQ(Page(), "Intro");
+        EXPECT_EQ(std::count(page->calls.begin(), page->calls.end(), "SaveTimeEn"), 1);
+        document().Language = "English";
+        title->gotoAndStop("Confirmacion");
+        title->gotoAndStop("Intro");
+        EXPECT_EQ(Page(), c.page);
+        EXPECT_EQ(title->behaviourAs<app::TitleScreen>()->MinutesSinceLanguage, c.minutes);
+        EXPECT_FALSE(app::config().AskLanguage);
+    }
+}
+
+}  // namespace
