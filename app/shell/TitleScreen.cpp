@@ -87,6 +87,11 @@ void TitleScreen::bind(rt::Clip& clip) {
 
 void TitleScreen::IntroPage() {
     WriteLog("Entra a Logic de Presentation");
+    // After a refused load the menu would offer the refused game again: its page is the only way on.
+    if (rt::Clip* root = document().Root.get(); root && Truthy(root->props().get("LoadAborted"))) {
+        clip_->gotoAndStop("Incompatible");
+        return;
+    }
     Config& cfg = config();
     if (document().Language != "English" || !cfg.AskLanguage) {
         Init();

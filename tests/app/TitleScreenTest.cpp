@@ -195,8 +195,12 @@ TEST_F(TitleScreenTest, AnotherVersionIsReplacedByANewGameOnlyWhenItStarts) {
 
 TEST_F(TitleScreenTest, AbortedLoadEndsTheApplicationFromTheIncompatiblePage) {
     StartOnTitle();
+    // The engine refused the saved game and sent the root back to its title frame.
     root->props().set("LoadAborted", true);
-    title->gotoAndStop("Incompatible");
+    root->gotoAndStop("BeginGame");
+    root->gotoAndStop("BeginGame2");
+    title = root->getChildByName("mcPresentation")->asClip();
+    EXPECT_EQ(Page(), "Incompatible");
     Tap("btnMainContinuar");
     EXPECT_TRUE(stage->exitRequested());
     EXPECT_EQ(stage->exitCode(), 0);
