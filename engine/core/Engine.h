@@ -188,8 +188,8 @@ public:
     std::shared_ptr<objHintManager> HintManager;  // made on the first hint
     List1<std::string> AllowedItems;
     int nRestrictionExceptions = 0;
-    List1<ClipPtr> MaskedMovies;
-    List1<ClipPtr> MaskMovies;
+    List1<std::shared_ptr<rt::DisplayObject>> MaskedMovies;  // any display object, a shape included
+    List1<std::shared_ptr<rt::DisplayObject>> MaskMovies;
     int nMasks = 0;
     List1<rt::Value> Phrases;
     int nPhrases = 0;

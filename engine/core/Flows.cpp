@@ -126,14 +126,15 @@ void InitTasks(objFriend* flow, const rt::Value& startTaskName, objItem* targetI
             flow->FirstInvTask->PerformTask();
         }
     } else {
+        // Listed before its first task runs, as without a name: a GOTO_FLOW in that task ends this flow
+        // and the flow it starts stays the running one.
+        enlist();
         const std::string name = ToText(startTaskName);
         if (objTask* first = flow->FindTask(name)) {
             first->PerformTask();
         } else {
             WriteLog("WARNING: el flujo " + flow->Name + " no tiene la tarea de inicio: " + name);
         }
-        enlist();
-        flow->FreeFlow = freeFlow;
     }
     if (!freeFlow && !e.curFlowFriend) {
         WriteLog("El flujo se cancelo ni bien se inicio, pudo ser por un punto no caminable");

@@ -177,7 +177,8 @@ void CloseRecordedPanel(bool freeFlow, bool finishFlow) {
     ClosePopUp(freeFlow);
     (freeFlow ? e.curDelayTextoFreeFlow : e.curDelayTexto) = (freeFlow ? e.curDelayFreeFlow : e.curDelay) + 1;
     if (finishFlow) FinishFlow(task->ParentFlow);
-    slot = nullptr;
+    // Ending the flow may have started a delayed flow whose first text now holds the slot.
+    if (slot == task) slot = nullptr;
 }
 
 }  // namespace

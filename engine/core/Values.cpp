@@ -1,5 +1,8 @@
 #include "engine/core/Values.h"
 
+#include <glib.h>
+
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -196,6 +199,14 @@ bool OneOf(const std::string& text, std::initializer_list<const char*> words) {
 int RoundHalfUp(double v) { return static_cast<int>(std::floor(v + 0.5)); }
 
 std::string UpperCase(const std::string& text) {
+    const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    // IDs are Spanish words ("niño" is found as "NIÑO"); a text that is not UTF-8 keeps its other bytes.
+    if (!ascii && g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
+        gchar* upper = g_utf8_strup(text.data(), static_cast<gssize>(text.size()));
+        std::string out(upper);
+        g_free(upper);
+        return out;
+    }
     std::string out = text;
     for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return out;

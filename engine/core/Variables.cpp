@@ -133,6 +133,8 @@ std::string DotsToSlashes(const std::string& path) {
 
 void AddAction(const std::string& name) {
     Engine& e = engine();
+    // No content can ask for a nameless action; a blank one would only grow the list and the saved game.
+    if (name.empty()) return;
     if (!HasAction(name) && !MarkEventAction(name)) {
         e.Actions.push_back(name);
         e.nActions = static_cast<int>(e.Actions.size());

@@ -45,11 +45,11 @@ void ShowSlotFrame(rt::Clip* slot, const char* property) {
     if (rt::TextField* tf = field ? field->asTextField() : nullptr) tf->setText(text);
 }
 
-// A character's head shows a label (a missing one is ignored).
+// A character's head shows a label; a missing one is ignored without a word, as this runs every frame.
 void ShowHead(rt::Clip* clip, const std::string& label) {
     if (label.empty()) return;
     rt::DisplayObject* head = ChildOf(clip, "mcCabeza");
-    if (rt::Clip* h = head ? head->asClip() : nullptr) h->gotoAndStop(label);
+    if (rt::Clip* h = head ? head->asClip() : nullptr; h && h->hasLabel(label)) h->gotoAndStop(label);
 }
 
 void UpdateHead(const objMovieCharacter& character, rt::Clip* sceneClip) {

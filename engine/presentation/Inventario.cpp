@@ -483,7 +483,8 @@ int Inventario::ProcessRelease(objItem* actor, objItem* target, objFriend* flow,
             return 0;
         }
         FinishFlow(panel->ParentFlow);
-        e.PanelTask = nullptr;
+        // Ending the flow may have started a delayed flow whose first text now holds the slot.
+        if (e.PanelTask == panel) e.PanelTask = nullptr;
     }
     if (objTask* panel = e.PanelTaskFreeFlow;
         panel && panel->ParentFlow && panel->ParentFlow->PassedFrames > 2 && PanelTextShown(true) &&
@@ -493,7 +494,7 @@ int Inventario::ProcessRelease(objItem* actor, objItem* target, objFriend* flow,
         e.curDelayTextoFreeFlow = e.curDelayFreeFlow + 1;
         panel->FinishTask();
         if (panel->FinishFlowOnClose) FinishFlow(panel->ParentFlow);
-        e.PanelTaskFreeFlow = nullptr;
+        if (e.PanelTaskFreeFlow == panel) e.PanelTaskFreeFlow = nullptr;
     }
     if (target->mc && target->mc->name() == "mcWalkRange" && e.WalkBlocked) return 0;
     if (e.curFlowFriend) {

@@ -218,6 +218,10 @@ int ShowPopUp(const rt::Value& textIn, rt::DisplayObject* anchor, const std::str
     if (text.empty()) return 1;
     // 10
     std::string& sourceField = freeFlow ? e.LastPopUpSourceFreeFlow : e.LastPopUpSource;
+    // A dialogue line replaces a text without a task (an option's spare phrase): refused, the line would
+    // run out its time unseen.
+    if (sourceField == "PANEL" && source == "TALK" && !(freeFlow ? e.PanelTaskFreeFlow : e.PanelTask))
+        HidePopUp("PANEL", freeFlow);
     if (sourceField == "PANEL" && source != "PANEL") return 0;
     // 11
     if (source == "ROLLOVER" && e.MouseDisabled && e.MenuSceneBlocked && e.WalkBlocked) return 0;

@@ -19,16 +19,16 @@
 bool ShowScreen(objTask* task) {
     Engine& e = engine();
     if (!task) return false;
-    // 1
-    if (task->ShowFondo) {
-        if (rt::DisplayObject* fondo = RootChild("mcFondo")) fondo->setVisible(true);
-    }
-    // 2
+    // 2, looked up first: a screen that is missing shows no background either.
     rt::DisplayObject* found = RootChild(task->MovieName);
     rt::Clip* screen = found ? found->asClip() : nullptr;
     if (!screen) {
         WriteLog("WARNING: no existe el Screen: " + task->MovieName + " (tarea " + task->ID + ")");
         return false;
+    }
+    // 1
+    if (task->ShowFondo) {
+        if (rt::DisplayObject* fondo = RootChild("mcFondo")) fondo->setVisible(true);
     }
     auto screenPtr = std::static_pointer_cast<rt::Clip>(screen->self());
     e.curMovieScreen = screenPtr;

@@ -1,6 +1,8 @@
 #include "engine/presentation/TaskTexts.h"
 
 #include <cmath>
+#include <limits>
+#include <string>
 
 #include "engine/core/ClipPaths.h"
 #include "engine/core/ClipUtils.h"
@@ -78,6 +80,17 @@ bool ExpirePanel(bool freeFlow) {
     return true;
 }
 
+// A time the frame counters cannot reach (negative, or beyond an int with room for the closing step)
+// would keep the text up for good.
+int BoundedTextFrames(double frames, const objTask& task) {
+    constexpr int kMost = std::numeric_limits<int>::max() - 1;
+    if (frames >= 1 && frames <= kMost) return static_cast<int>(frames);
+    const int bounded = frames < 1 ? 1 : kMost;
+    WriteLog("WARNING: la tarea PANEL " + task.ID + " tiene un tiempo fuera de rango (" + ToText(rt::Value(frames)) +
+             "); se usara " + std::to_string(bounded));
+    return bounded;
+}
+
 }  // namespace
 
 bool PanelTextShown(bool freeFlow) {
@@ -121,7 +134,7 @@ void ShowPanel(objTask* task, const std::string& textIn, std::optional<bool> rou
     int delay = 0;
     if (!text.empty()) {
         const double own = task->PopUpDelay.isUnset() ? 0 : ToNumber(task->PopUpDelay);
-        delay = (own != 0 && !std::isnan(own)) ? static_cast<int>(own) : GetTextDelay(text);
+        delay = (own != 0 && !std::isnan(own)) ? BoundedTextFrames(own, *task) : GetTextDelay(text);
     }
     (freeFlow ? e.curDelayFreeFlow : e.curDelay) = delay;
     // 4

@@ -131,7 +131,7 @@ void objTask::PerformCharacter() {
         MoveCharacterToScene(name, ExpandedText(SceneName), pRefreshTerrain, HideInOldScene);
         if (!Expresion.isUnset() && !ToText(Expresion).empty()) {
             objMovieCharacter* record = FindMovieCharacter(name);
-            if (record && record->CurItem) ApplyExpresion(Expresion, false, record->CurItem);
+            if (record && record->CurItem) ApplyExpresion(rt::Value(), false, record->CurItem);
         }
     }
     FinishTask();
@@ -200,7 +200,7 @@ void objTask::PerformWatch() {
     }
     const rt::Value side = GetFacingDirection(watcherClip, watched);
     if (!side.isUnset()) scene->StandCharacter(ToText(side), watcher, true);
-    if (watcher) ApplyExpresion(Expresion, false, watcher);
+    if (watcher) ApplyExpresion(rt::Value(), false, watcher);
     FinishTask();
     RequestDepthSort(*this);
 }

@@ -235,11 +235,12 @@ void objTask::PerformTask(bool TickOnly) {
         objTask*& panel = InFreeFlow() ? e.PanelTaskFreeFlow : e.PanelTask;
         if (panel && panel != this && IsActiveTaskState(panel->State)) panel->FinishTask();
         Call(*this, it->second);
-    } else if (Type == "SOUND" && !e.AudioDetected) {
+    } else if (Type == "SOUND") {
         // Without working sound the task waits its design frames plus the muted frames, recomputed on
-        // every run so that replays do not keep adding to the wait.
-        if (MutedWaitFrames > 0) WaitFramesAtEnd = WaitFramesAtEndDesign + MutedWaitFrames;
-        FinishTask();
+        // every run so that replays do not keep adding to the wait and sound found later waits no more.
+        if (MutedWaitFrames > 0) WaitFramesAtEnd = WaitFramesAtEndDesign + (e.AudioDetected ? 0 : MutedWaitFrames);
+        if (e.AudioDetected) Call(*this, it->second);
+        else FinishTask();
     } else if (Type == "EVENT") {
         PerformEvent(TickOnly);
     } else if (Type == "CHECKTASK_ENABLE") {
@@ -436,9 +437,9 @@ void objTask::FinishTask(bool Interrupted) {
         e.SceneChangeTask = nullptr;
     }
     if (Type == "SCREEN") {
-        if (e.ScreenTask && e.ScreenTask != this && sub != "END") {
-            // A newer screen replaced this one: only this task's own clip goes away. (An "END" task closes
-            // the screen of the recorded ScreenTask.)
+        if (e.ScreenTask != this && sub != "END") {
+            // A newer screen replaced this one, or this one never showed: only this task's own clip goes
+            // away. (An "END" task closes the screen of the recorded ScreenTask.)
             if (rt::DisplayObject* own = RootChild(MovieName); own && own != e.curMovieScreen.get()) {
                 own->setVisible(false);
             }
@@ -450,7 +451,8 @@ void objTask::FinishTask(bool Interrupted) {
             ShowSystemPointer();
         }
     }
-    if (Type == "TALK") {
+    // A dialogue started meanwhile (a delayed flow that the cancelled dialogue's end let in) keeps its window.
+    if (Type == "TALK" && (!e.DialogTask || e.DialogTask == this)) {
         if (e.DialogWindow) e.DialogWindow->setVisible(false);
         SetDialogWindowVisible(false);
         HideDialogOptions();

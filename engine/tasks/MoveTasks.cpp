@@ -22,6 +22,13 @@
 
 namespace {
 
+// The tween's length as alpha and resize read it: a text "12" counts as a number; unset or not a
+// number is none (0).
+double TweenFrameCount(const objTask& task) {
+    const double frames = task.TweenFrames.isUnset() ? 0 : ToNumber(task.TweenFrames);
+    return std::isnan(frames) ? 0 : frames;
+}
+
 void SetMoving(rt::DisplayObject* clip, bool moving) {
     if (clip) clip->props().set("IsMoving", moving);
 }
@@ -175,9 +182,9 @@ void objTask::PerformMove() {
         TargetX = clip->x() + DistanceX;
         TargetY = clip->y() + DistanceY;
     }
-    if (TweenFrames.isNumber() && TweenFrames.asNumber() >= 1) {
-        DeltaX = DistanceX / TweenFrames.asNumber();
-        DeltaY = DistanceY / TweenFrames.asNumber();
+    if (const double frames = TweenFrameCount(*this); frames >= 1) {
+        DeltaX = DistanceX / frames;
+        DeltaY = DistanceY / frames;
     }
     TweenSteps = 1;
     CurrentX = clip->x() + DeltaX;
@@ -203,8 +210,9 @@ void objTask::StepMove() {
     CurrentX += DeltaX;
     // A tween of TweenFrames frames lands on its target in its last frame, whatever the rounding of its
     // steps; a tween of given steps lands when it reaches or passes the target.
-    const bool counted = TweenFrames.isNumber() && TweenFrames.asNumber() >= 1;
-    const bool last = counted && TweenSteps >= TweenFrames.asNumber();
+    const double frames = TweenFrameCount(*this);
+    const bool counted = frames >= 1;
+    const bool last = counted && TweenSteps >= frames;
     auto axis = [last](double& current, double delta, double target) {
         const bool reached = last || (delta < 0 ? current <= target : current >= target);
         if (reached) current = target;
@@ -276,6 +284,6 @@ void objTask::PerformOrient() {
     }
     if (objScene* scene = character->Scene ? character->Scene : e.curScene) scene->StandCharacter(Position, character, true);
     tasks::RequestDepthSort(*this);
-    ApplyExpresion(Expresion, false, character);
+    ApplyExpresion(rt::Value(), false, character);
     FinishTask();
 }

@@ -312,6 +312,14 @@ void objTask::PerformMask() {
         FinishTask();
         return;
     }
+    auto unmask = [&] {
+        if (const int index = MaskIndexOf(clip); index >= 1) {
+            e.nMasks -= 1;
+            e.MaskedMovies.RemoveAt(index);
+            e.MaskMovies.RemoveAt(index);
+        }
+        clip->setMask(nullptr);
+    };
     if (sub == "START") {
         rt::DisplayObject* mask = e.curScene->FindSceneMovie(ExpandVars(rt::Value(MovieName)));
         if (mask) {
@@ -319,21 +327,18 @@ void objTask::PerformMask() {
             // A clip is masked once: a new START replaces its entry instead of adding a second one.
             const int index = MaskIndexOf(clip);
             if (index >= 1) {
-                e.MaskMovies.Set(index, tasks::ClipPtrOf(mask));
+                e.MaskMovies.Set(index, mask->self());
             } else {
                 e.nMasks += 1;
-                e.MaskedMovies.Set(e.nMasks, tasks::ClipPtrOf(clip));
-                e.MaskMovies.Set(e.nMasks, tasks::ClipPtrOf(mask));
+                e.MaskedMovies.Set(e.nMasks, clip->self());
+                e.MaskMovies.Set(e.nMasks, mask->self());
             }
+        } else {
+            WriteLog("WARNING: no existe la mascara: " + MovieName + "; el movie " + clip->name() + " queda sin mascara");
+            unmask();
         }
     } else if (sub == "END" && clip->mask()) {
-        const int index = MaskIndexOf(clip);
-        if (index >= 1) {
-            e.nMasks -= 1;
-            e.MaskedMovies.RemoveAt(index);
-            e.MaskMovies.RemoveAt(index);
-        }
-        clip->setMask(nullptr);
+        unmask();
     }
     FinishTask();
 }

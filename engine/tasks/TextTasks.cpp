@@ -149,9 +149,11 @@ void objTask::PerformScreen() {
     }
     ShowSystemPointer();
     HidePopUp("PANEL");
+    objTask* shown = e.ScreenTask;
     e.ScreenTask = this;
     if (!ShowScreen(this)) {
-        // Nothing to wait for: the flow goes on.
+        // Nothing to wait for: the flow goes on, and the screen still shown keeps its task.
+        e.ScreenTask = shown;
         FinishTask();
         return;
     }

@@ -81,8 +81,9 @@ void objTask::PerformWalk() {
         rt::DisplayObject* clip = scene->FindSceneMovie(walkerName);
         item = clip ? clip->props().get("objOwner").asObject<objItem>() : nullptr;
         if (!walker || !item) {
-            WriteLog("FATAL ERROR ..... No existe el caracter: " + walkerName + " para efectuar la caminata!!!!!!!!");
-            stopFlow();
+            // A walker that is missing, or has no clip in this scene, cannot walk: the flow goes on without it.
+            WriteLog("WARNING: No existe el caracter: " + walkerName + " en la escena para efectuar la caminata");
+            FinishTask();
             return;
         }
     } else {

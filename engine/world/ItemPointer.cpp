@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Lookups.h"
 #include "engine/presentation/Inventario.h"
+#include "engine/presentation/TaskTexts.h"
 #include "engine/world/Characters.h"
 #include "engine/world/Flows.h"
 #include "engine/world/Item.h"
@@ -149,7 +150,8 @@ void objItem::onRelease(rt::Event& e) {
             return;
         }
     }
-    if (eng.NewVersion - eng.LastMouseUpFrame <= 2 && eng.PanelTask) {
+    // A recorded text that is no longer shown (its time ran out, or a dialogue replaced it) refuses nothing.
+    if (eng.NewVersion - eng.LastMouseUpFrame <= 2 && PanelTextShown(false)) {
         WriteLog("ABORTAMOS  el onRrelease por Engine.NewVersion-Engine.LastMouseUpFrame<=2");
         return;
     }

@@ -238,9 +238,12 @@ void LeaveWalk(objMovieCharacter* walker, bool onlyKnownMode) {
 void FailWalk(objMovieCharacter* walker) {
     objTask* task = walker->WalkTask;
     if (!task || task->StopFlowIfNotWalkable) {
-        StopAllTasks(true, false, engine().curFlowFriend);
-        // A walk task that the stop did not reach is still finished: it asked for a walk that cannot be.
+        // The flow that asked for the walk stops, not whichever flow is the main one; the walk task is
+        // finished first, as the stop does not reach a walk that never began.
+        objFriend* owner = task && task->ParentFlow ? task->ParentFlow : engine().curFlowFriend;
         walker->WalkTask = nullptr;
+        if (task) task->FinishTask();
+        StopAllTasks(true, false, owner);
         return;
     }
     AddAction("NOT_WALKABLE");

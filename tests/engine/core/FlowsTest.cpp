@@ -162,17 +162,43 @@ TEST_F(FlowsTest, CreationOrderDecidesWhatStartsInTheSamePass) {
 TEST_F(FlowsTest, TaskOfAnEndedFlowIsNotStarted) {
     objFriend* flow = Flow("TOQUE");
     objTask* a = Add(flow, "A", "DATA");
-    Add(flow, "B", "DATA", "", "", "A");
+    objTask* b = Add(flow, "B", "DATA", "", "", "A");
     Prepare(flow);
-    objFriend* other = Flow("LIBRE");
-    objTask* killer = Add(other, "K", "DATA");
     InitTasks(flow, rt::Value(), nullptr, true);
-    InitTasks(other, rt::Value(), nullptr, true);
-    (void)killer;
     flow->State = 0;  // ended while its task still ran
     a->FinishTask();
     Frame();
     EXPECT_TRUE(Logged("Se iba a lanzar la Tarea B pero el flujo:TOQUE no está activo"));
+    EXPECT_EQ(b->State, TASK_READY);
+}
+
+TEST_F(FlowsTest, AStartNameStartsThatTaskAndListsTheFlowFirst) {
+    objFriend* flow = Flow("TOQUE");
+    objTask* root = Add(flow, "A", "DATA");
+    objTask* middle = Add(flow, "M", "DUMMY", "", "", "A");
+    Add(flow, "N", "DATA", "", "", "M");
+    Prepare(flow);
+    flow->PassedFrames = 7;
+    InitTasks(flow, "M");
+    EXPECT_EQ(engine().curFlowFriend, flow);
+    EXPECT_EQ(flow->State, 1);
+    EXPECT_EQ(flow->PassedFrames, 7) << "not reset for a start name";
+    EXPECT_EQ(root->State, TASK_READY);
+    EXPECT_EQ(middle->State, TASK_FINISHED);
+    FinishAllFlows();
+
+    InitTasks(flow, "NINGUNA");
+    EXPECT_TRUE(Logged("WARNING: el flujo TOQUE no tiene la tarea de inicio: NINGUNA"));
+    EXPECT_EQ(engine().curFlowFriend, flow);
+    Frame(2);
+    EXPECT_EQ(engine().curFlowFriend, nullptr) << "a flow with nothing to run ends after two idle passes";
+
+    objFriend* free = Flow("LIBRE");
+    objTask* f = Add(free, "F", "DATA");
+    InitTasks(free, "F", nullptr, true);
+    EXPECT_TRUE(IsFreeFlowRunning(free));
+    EXPECT_TRUE(free->FreeFlow);
+    EXPECT_EQ(f->State, TASK_RUNNING);
 }
 
 TEST_F(FlowsTest, DelayedFlowDueWhenTheMainFlowEndsStartsInThatSameFrame) {

@@ -69,7 +69,9 @@ TEST_F(LookupsTest, ItemsAreStoredUpperCaseAndFoundThroughTheIndex) {
     objItem* inventory = AddItem(rt::Value(), "inv", "I");
     objItem* start = AddItem(rt::Value(), "SCENE_START", "S");
     objItem* box = AddItem(rt::Value("mcCaja"), "caja", "W", rt::Value("una caja"));
+    objItem* nino = AddItem(rt::Value(), "niño", "W");
     EXPECT_EQ(mouse->ID, "MOUSE");
+    EXPECT_EQ(nino->ID, "NIÑO");
     EXPECT_EQ(uno->MouseItem, mouse);
     EXPECT_EQ(uno->InventoryItem, inventory);
     EXPECT_EQ(box->Messages[1], rt::Value("una caja"));
@@ -82,6 +84,7 @@ TEST_F(LookupsTest, ItemsAreStoredUpperCaseAndFoundThroughTheIndex) {
     EXPECT_EQ(FindItem("Mouse"), nullptr);
     EXPECT_EQ(FindItem("SCENE_START"), nullptr);
     EXPECT_EQ(FindItemIndex("CAJA"), box->Index);
+    EXPECT_EQ(FindItem("NIÑO"), nino);
     EXPECT_EQ(FindItemIndex("NADA"), -1);
     SetDynamicVar("OBJ", "CAJA");
     EXPECT_EQ(FindItem("<OBJ>"), box);

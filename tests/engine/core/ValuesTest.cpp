@@ -97,8 +97,12 @@ TEST(Values, RoundingHalvesGoUp) {
     EXPECT_EQ(RoundHalfUp(0.49), 0);
 }
 
-TEST(Values, LetterCaseOfASCIILettersOnly) {
-    EXPECT_EQ(UpperCase("cuarto_ñ1"), "CUARTO_ñ1");
+TEST(Values, LetterCase) {
+    // Upper case covers every letter (IDs are Spanish words); bytes that are not UTF-8 stay as they are.
+    EXPECT_EQ(UpperCase("cuarto_ñ1"), "CUARTO_Ñ1");
+    EXPECT_EQ(UpperCase("niño árbol ü"), "NIÑO ÁRBOL Ü");
+    EXPECT_EQ(UpperCase("ab\xF1" "c"), "AB\xF1" "C");
+    EXPECT_EQ(UpperCase(""), "");
     EXPECT_EQ(LowerCase("HTTPS://Ñ"), "https://Ñ");
     EXPECT_EQ(Capitalize("cUARTO"), "Cuarto");
     EXPECT_EQ(Capitalize(""), "");

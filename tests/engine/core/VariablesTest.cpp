@@ -110,7 +110,9 @@ TEST_F(VariablesTest, ActionsStayZeroBasedAndBlankOnRemoval) {
     EXPECT_TRUE(HasAction("A"));
     EXPECT_FALSE(HasAction(""));  // a blanked entry is not an action
     AddActions("");
-    EXPECT_EQ(e.nActions, 3);
+    AddAction("");
+    AddAction("");
+    EXPECT_EQ(e.nActions, 3) << "a nameless action is never stored";
 }
 
 TEST_F(VariablesTest, EventActionsArmTheirTaskInsteadOfBeingStored) {

@@ -2,6 +2,9 @@
 // window, cancelling, locking and the dialogues that cannot go on.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "PresentationFixture.h"
 #include "engine/core/Document.h"
 #include "engine/core/Engine.h"
@@ -18,6 +21,7 @@
 #include "engine/tasks/Task.h"
 #include "engine/world/ContextMenus.h"
 #include "engine/world/Flows.h"
+#include "platform/Log.h"
 #include "platform/Display.h"
 
 namespace {
@@ -125,6 +129,33 @@ TEST_F(DialogTest, CancellingEndsTheDialogueAndRecordsIt) {
     FinishAllFlows();
     Frame(1, [&] { InitTasks(flow); });
     EXPECT_FALSE(HasAction("DIALOG_CANCELED"));
+}
+
+// The cancelled dialogue's flow ends and lets in a delayed flow that starts a dialogue of its own; the
+// old TALK task's end must not take the new dialogue's window and task away.
+TEST_F(DialogTest, ADialogueStartedByTheCancelledOnesEndKeepsItsTask) {
+    objBlock* b1 = Block("B1", "Hola", "");
+    b1->FinishDialog = true;
+    b1->FinishFlowOnClose = true;
+    Block("C1", "Otra charla", "")->FinishDialog = true;
+    objTask* talk = Talk("B1");
+    objFriend* next = Flow("DELAY_1", delays);
+    objTask* second = Add(next, "T2", "TALK", "", "C1");
+    objTask* delay = Add(flow, "D", "DELAY", "", "0");
+    delay->ItemName = "DELAY_CUARTO_PRUEBA";
+    delay->FriendToLunch = "DELAY_1";
+    Frame(1, [&] {
+        InitTasks(flow);
+        delay->PerformTask();
+    });
+    ASSERT_EQ(engine().FriendToLunch, next);
+    CancelDialogOfManager();
+    EXPECT_EQ(talk->State, TASK_FINISHED);
+    EXPECT_EQ(engine().curFlowFriend, next);
+    EXPECT_EQ(engine().DialogTask, second);
+    Frame();
+    EXPECT_EQ(PopUpText(), "Otra charla");
+    EXPECT_TRUE(PopUpVisible());
 }
 
 TEST_F(DialogTest, LockingHidesTheQuitButtons) {
@@ -370,6 +401,22 @@ TEST_F(HeadsTest, ALockedExpressionHoldsOutsideDialogues) {
     UpdateCharacterHeads();
     EXPECT_EQ(head->currentFrameLabel(), "Normal");
     engine().DialogTask = nullptr;
+}
+
+// A head without the label asked for stays as it is, without a word: this runs every frame.
+TEST_F(HeadsTest, AMissingLabelIsIgnoredSilently) {
+    objMovieCharacter* character = engine().MovieCharacters.Emplace("mcHeroe", nullptr);
+    character->CurrentScene = room;
+    rt::Clip* head = hero->getChildByName("mcCabeza")->asClip();
+    head->gotoAndStop("Feliz");
+    hero->props().set("Expresion", "Asombrado");
+    std::vector<std::string> lines;
+    rt::setLogSink([&](const std::string& line) { lines.push_back(line); });
+    UpdateCharacterHeads();
+    UpdateCharacterHeads();
+    rt::setLogSink({});
+    EXPECT_EQ(head->currentFrameLabel(), "Feliz");
+    EXPECT_TRUE(lines.empty()) << lines.front();
 }
 
 class StopTest : public PresentationTest {};

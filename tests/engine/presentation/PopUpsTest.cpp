@@ -37,6 +37,7 @@ protected:
 
 TEST_F(PopUpTest, OnlyAPanelTextReplacesAPanelText) {
     objTask* task = PanelTask("Texto del panel");
+    engine().PanelTask = task;  // recorded as ShowPanel records it
     ShowPopUp("Texto del panel", anchor, "PANEL", "", task);
     EXPECT_EQ(ShowPopUp("Caja", anchor, "ROLLOVER", "A"), 0);
     EXPECT_EQ(ShowPopUp("Linea", anchor, "TALK", "A"), 0);
@@ -47,6 +48,18 @@ TEST_F(PopUpTest, OnlyAPanelTextReplacesAPanelText) {
 
     ShowPopUp("Otro panel", anchor, "PANEL", "", task);
     EXPECT_EQ(field->text(), "Otro panel");
+}
+
+// A text without a task (an option's spare phrase) gives way to a dialogue line, not to a caption.
+TEST_F(PopUpTest, ADialogueLineReplacesATextWithoutTask) {
+    ShowPopUp("Frase suelta", anchor, "PANEL", "");
+    EXPECT_EQ(ShowPopUp("Caja", anchor, "ROLLOVER", "A"), 0);
+    EXPECT_EQ(field->text(), "Frase suelta");
+    ShowPopUp("Linea", anchor, "TALK", "A");
+    EXPECT_EQ(engine().LastPopUpSource, "TALK");
+    EXPECT_EQ(field->text(), "Linea");
+    EXPECT_TRUE(popUp->visible());
+    EXPECT_GT(engine().curDelayTexto, engine().curDelay) << "the phrase's time no longer runs";
 }
 
 TEST_F(PopUpTest, APanelTextClosesACaptionInBothKindsOfFlow) {

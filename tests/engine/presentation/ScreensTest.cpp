@@ -7,6 +7,7 @@
 #include "engine/presentation/Screens.h"
 #include "engine/tasks/Task.h"
 #include "engine/world/Flows.h"
+#include "engine/world/Scene.h"
 #include "platform/Display.h"
 
 namespace {
@@ -88,11 +89,30 @@ TEST_F(ScreenTest, ASecondScreenFinishesTheFirstAndStays) {
     EXPECT_EQ(engine().LastMovieScreen.get(), Clip("mcPantallaDos"));
 }
 
-TEST_F(ScreenTest, AMissingScreenIsLoggedAndItsTaskFinishes) {
+// A missing screen shows nothing, so its end undoes nothing: the screen shown before stays up with its
+// task, and the scene keeps the place it has now.
+TEST_F(ScreenTest, AMissingScreenIsLoggedAndItsTaskFinishesTouchingNothingElse) {
+    objTask* shown = Screen("mcPantallaUno");
+    InitTasks(shown->ParentFlow, rt::Value(), nullptr, true);
     objTask* task = Screen("mcNoHay");
     InitTasks(task->ParentFlow);
     EXPECT_TRUE(Logged("no existe el Screen: mcNoHay"));
     EXPECT_EQ(task->State, TASK_FINISHED);
+    EXPECT_TRUE(Clip("mcPantallaUno")->visible());
+    EXPECT_TRUE(fondo->visible());
+    EXPECT_EQ(engine().ScreenTask, shown);
+    EXPECT_EQ(shown->State, TASK_RUNNING);
+
+    FinishAllFlows();
+    fondo->setVisible(false);
+    room->Movie->setX(0);
+    room->StoreView();
+    room->Movie->setX(-120);  // the view moved since it was last stored
+    objTask* alone = Screen("mcNoHay");
+    InitTasks(alone->ParentFlow);
+    EXPECT_EQ(alone->State, TASK_FINISHED);
+    EXPECT_EQ(room->Movie->x(), -120);
+    EXPECT_FALSE(fondo->visible());
 }
 
 class MenuTest : public PresentationTest {

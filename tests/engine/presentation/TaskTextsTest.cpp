@@ -2,6 +2,9 @@
 // PANEL, the two pop-ups of main and free flows, and the text of an option's spare phrase.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -11,6 +14,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Variables.h"
 #include "engine/presentation/Dialogs.h"
+#include "engine/presentation/Inventario.h"
 #include "engine/presentation/TaskTexts.h"
 #include "engine/tasks/Task.h"
 #include "engine/world/Flows.h"
@@ -88,6 +92,29 @@ TEST_F(PanelTest, ComputedTimeAndEmptyText) {
     Frame(1, [&] { InitTasks(quiet); });
     EXPECT_EQ(engine().curDelay, 0);
     EXPECT_EQ(empty->State, TASK_FINISHED);  // in the frame it was performed
+}
+
+// A time the counters cannot reach would keep the text up for good: it is bounded, with a warning.
+TEST_F(PanelTest, AnOwnTimeOutOfRangeIsBounded) {
+    struct Case {
+        double subtype;
+        int frames;
+    };
+    const Case cases[] = {{-5, 1}, {0.5, 1}, {1e12, std::numeric_limits<int>::max() - 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.subtype);
+        FinishAllFlows();
+        objFriend* flow = Flow("HABLA" + std::to_string(c.frames));
+        objTask* panel = Panel(flow, "P1", "abcd", c.subtype);
+        Prepare(flow);
+        Frame(1, [&] { InitTasks(flow); });
+        EXPECT_EQ(engine().curDelay, c.frames);
+        EXPECT_TRUE(Logged("WARNING: la tarea PANEL P1 tiene un tiempo fuera de rango"));
+        if (c.frames == 1) {
+            Frame();
+            EXPECT_EQ(panel->State, TASK_FINISHED) << "a short text still expires";
+        }
+    }
 }
 
 TEST_F(PanelTest, NoWaitFinishesAtOnceAndTheTextStays) {
@@ -249,6 +276,38 @@ TEST_F(ClickCloseTest, ClickToCloseOffKeepsTheTextAndFinishFlowOnCloseEndsTheFlo
     Press();
     EXPECT_FALSE(PopUpVisible());
     EXPECT_EQ(engine().curFlowFriend, nullptr);
+}
+
+// Closing a text whose flow then ends lets in a delayed flow whose first task is a text: that text keeps
+// its slot and expires on its own time, whichever way the first was closed.
+TEST_F(ClickCloseTest, ATextOfAFlowLetInByTheCloseKeepsItsSlot) {
+    const std::function<void()> closes[] = {
+        [&] { Press(); },
+        [] { ClosePanel(true); },
+        [&] { Inventario::ProcessRelease(Item("RATON_TEST"), caja, nullptr, true); },
+    };
+    for (size_t i = 0; i < std::size(closes); ++i) {
+        SCOPED_TRACE(i);
+        FinishAllFlows();
+        objFriend* next = Flow("DELAY_" + std::to_string(i), delays);
+        objTask* later = Add(next, "Q1", "PANEL", 20, "otra vez");
+        objTask* panel = Start(true, true);
+        objTask* delay = Add(flow, "D", "DELAY", "", "0");
+        delay->ItemName = "DELAY_CUARTO_PRUEBA";
+        delay->FriendToLunch = "DELAY_" + std::to_string(i);
+        Frame(1, [&] { delay->PerformTask(); });
+        Frame(2);
+        closes[i]();
+        EXPECT_EQ(panel->State, TASK_FINISHED);
+        EXPECT_EQ(engine().curFlowFriend, next);
+        EXPECT_EQ(engine().PanelTask, later);
+        EXPECT_EQ(PopUpText(), "otra vez");
+        Frame(19);
+        EXPECT_TRUE(PopUpVisible());
+        Frame();
+        EXPECT_EQ(later->State, TASK_FINISHED);
+        EXPECT_FALSE(PopUpVisible());
+    }
 }
 
 // A text followed by a dialogue stays recorded after its end; a press during the dialogue's line (whose

@@ -107,6 +107,42 @@ TEST_F(CharacterTasksTest, ActivateTakesControlAndOtherScenesOfTheOldCharacterGi
     EXPECT_EQ(other->CurCharacterItem, nullptr) << "the other scene gave up the old character";
 }
 
+// The tasks that turn or move a character put their expression on its head and keep it there: the next
+// text that shows the character's stored expression shows this one.
+TEST_F(CharacterTasksTest, WatchOrientAndGotoSceneStoreTheirExpression) {
+    doc.AddRoom("CUARTO_OTRO");
+    auto* otherClip = doc.root->getChildByName("mcCuartoOtro");
+    AddScene("CUARTO_OTRO", std::static_pointer_cast<rt::Clip>(otherClip->self()), "");
+    objItem* ana = Character(room, "mcAna", "ANA");
+    rt::Clip* head = AddClip(ana->mc.get(), "mcCabeza", 3, {"Normal", "Feliz", "Triste"});
+    AddBoxClip(room->Movie.get(), "mcPuerta", 300, 10, 20, 20);
+    struct Case {
+        const char* type;
+        const char* subtype;
+        const char* val;
+        const char* expresion;
+    };
+    const Case cases[] = {
+        {"WATCH", "MOVIE", "", "Feliz"},
+        {"ORIENT", "", "LEFT", "Triste"},
+        {"CHARACTER", "GOTO_SCENE", "mcAna", "Feliz"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        engine().curScene = room;
+        head->gotoAndStop("Normal");
+        ana->mc->props().set("Expresion", "Normal");
+        objTask* t = Add(Flow(c.type), "T", c.type, c.subtype, c.val);
+        t->CharacterName = "ANA";
+        t->MovieName = "mcPuerta";
+        t->SceneName = "CUARTO_PRUEBA";
+        t->Expresion = c.expresion;
+        t->PerformTask();
+        EXPECT_EQ(head->currentFrameLabel(), c.expresion);
+        EXPECT_EQ(ToText(ana->mc->props().get("Expresion")), c.expresion);
+    }
+}
+
 TEST_F(CharacterTasksTest, ActivateOfACharacterInNoSceneIsLogged) {
     objTask* t = Add(Flow("ACTIVA"), "A", "CHARACTER", "ACTIVATE", "mcNadie");
     t->PerformTask();

@@ -125,6 +125,24 @@ TEST_F(FlowControlTest, GotoFlowEndsItsFlowAndStartsTheTarget) {
     EXPECT_EQ(root->State, TASK_READY);
 }
 
+// A flow entered at a named task that is itself a GOTO_FLOW: the flow it goes to is the one that runs.
+TEST_F(FlowControlTest, GotoFlowAtTheStartNameOfAFlowLeavesTheNewerFlowRunning) {
+    objItem* puerta = Item("PUERTA");
+    objFriend* target = Flow("ABRIR", puerta);
+    objTask* root = Add(target, "R", "DATA");
+    objFriend* flow = Flow("TOQUE");
+    Add(flow, "A", "DATA");
+    objTask* go = Add(flow, "G", "GOTO_FLOW", "", "", "");
+    go->TargetItemName = "PUERTA";
+    go->TargetFlowName = "ABRIR";
+    InitTasks(flow, "G");
+    EXPECT_EQ(engine().curFlowFriend, target);
+    EXPECT_EQ(flow->State, 0);
+    EXPECT_EQ(root->State, TASK_RUNNING);
+    Frame(3);
+    EXPECT_EQ(engine().curFlowFriend, target) << "a DATA task keeps its flow running";
+}
+
 TEST_F(FlowControlTest, GotoFlowWithoutStartTaskNameStartsAtStart) {
     objItem* puerta = Item("PUERTA");
     objFriend* target = Flow("ABRIR", puerta);

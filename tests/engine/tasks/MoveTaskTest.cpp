@@ -71,6 +71,15 @@ TEST_F(MoveTaskTest, TweensLandExactlyOnTheirGuide) {
     }
 }
 
+// Content gives numbers as texts too; the tween reads "4" as alpha and resize tweens do.
+TEST_F(MoveTaskTest, ATweenLengthGivenAsTextCounts) {
+    Guide("mcGuia", 200, 350);
+    Move("TWEEN", "mcGuia");
+    task->TweenFrames = "4";
+    EXPECT_EQ(RunTween(), 4);
+    EXPECT_EQ(caja->mc->x(), 200);
+}
+
 TEST_F(MoveTaskTest, TheFirstStepIsTakenAtOnce) {
     Guide("mcGuia", 200, 350);
     Move("TWEEN", "mcGuia");

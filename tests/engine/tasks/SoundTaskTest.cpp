@@ -139,7 +139,7 @@ TEST_F(SoundTaskTest, StopAllSoundsClearsThePlayingStateSoResumeDoesNotReplay) {
     EXPECT_EQ(Mixer().playingCount(), 0);
 }
 
-TEST_F(SoundTaskTest, MutedWaitIsRecomputedOnEveryRun) {
+TEST_F(SoundTaskTest, MutedWaitIsRecomputedOnEveryRunAndDropsOnceSoundWorks) {
     engine().AudioDetected = false;
     objTask* t = Sound("SIN_AUDIO", "NO_WAIT", "golpe");
     t->WaitFramesAtEndDesign = 2;
@@ -148,6 +148,9 @@ TEST_F(SoundTaskTest, MutedWaitIsRecomputedOnEveryRun) {
     t->PerformTask();
     t->PerformTask();
     EXPECT_EQ(t->WaitFramesAtEnd, 7);
+    engine().AudioDetected = true;
+    t->PerformTask();
+    EXPECT_EQ(t->WaitFramesAtEnd, 2);
 }
 
 }  // namespace

@@ -195,6 +195,35 @@ TEST_F(StateTasksTest, MaskStartReplacesTheClipsEntry) {
     EXPECT_TRUE(Logged("ERROR!!!! .... No se encontró el movie: mcNoExiste !!!!"));
 }
 
+// A mask drawn as a shape, and a masked object that is not a clip, are recorded as they are, so that END
+// finds them; a START whose mask is missing leaves the object unmasked.
+TEST_F(StateTasksTest, MaskPairsOfAnyDisplayObjectAndAMissingMask) {
+    Engine& e = engine();
+    rt::Clip* scene = room->Movie.get();
+    auto shape = rt::makeShape();
+    shape->setName("mcForma");
+    scene->addChild(shape);
+    Run("MASK", "START", "mcCaja", [](objTask& t) { t.MovieName = "mcForma"; });
+    ASSERT_EQ(e.nMasks, 1);
+    EXPECT_EQ(e.MaskMovies[1].get(), shape.get());
+    auto field = rt::makeTextField();
+    field->setName("txtRotulo");
+    scene->addChild(field);
+    Run("MASK", "START", "txtRotulo", [](objTask& t) { t.MovieName = "mcForma"; });
+    ASSERT_EQ(e.nMasks, 2);
+    EXPECT_EQ(e.MaskedMovies[2].get(), field.get());
+    Run("MASK", "END", "txtRotulo");
+    Run("MASK", "END", "mcCaja");
+    EXPECT_EQ(e.nMasks, 0);
+    EXPECT_EQ(e.MaskedMovies.Count(), 0);
+
+    Run("MASK", "START", "mcCaja", [](objTask& t) { t.MovieName = "mcForma"; });
+    Run("MASK", "START", "mcCaja", [](objTask& t) { t.MovieName = "mcNoHay"; });
+    EXPECT_EQ(caja->mc->mask(), nullptr);
+    EXPECT_EQ(e.nMasks, 0);
+    EXPECT_TRUE(Logged("WARNING: no existe la mascara: mcNoHay"));
+}
+
 TEST_F(StateTasksTest, FinishGameWithAnEmptyValueGoesToGanaste) {
     objFriend* other = Flow("OTRO");
     Add(other, "X", "DATA");

@@ -148,6 +148,38 @@ TEST_F(WalkTaskTest, ARefusedWalkBlocksTheOverlappingBasesAgain) {
     EXPECT_FALSE(GridCellSet(room->Terrain, c.Row, c.Col));
 }
 
+// A free flow's walk that cannot be made stops that free flow and finishes its walk task; the main flow
+// that runs meanwhile goes on.
+TEST_F(WalkTaskTest, AFailedWalkOfAFreeFlowStopsThatFlowOnly) {
+    objFriend* main = Flow("TOQUE");
+    objTask* waiting = Add(main, "ESPERA", "DATA");
+    objFriend* free = terrain->AddFriend("LIBRE");
+    objTask* lost = Add(free, "PERDIDA", "WALK", "MOVIE");
+    lost->MovieName = "mcNoExiste";  // walks toward (100000, 100000): not walkable
+    Add(free, "DESPUES", "DATA", "", "", "PERDIDA");
+    Prepare(free);
+    InitTasks(main);
+    InitTasks(free, rt::Value(), nullptr, true);
+    EXPECT_EQ(lost->State, TASK_REBLOCK_AFTER_ANIMATION) << "finished, its base to be blocked again";
+    EXPECT_EQ(ana->MovieCharacter->WalkTask, nullptr);
+    EXPECT_FALSE(IsFreeFlowRunning(free));
+    EXPECT_EQ(engine().curFlowFriend, main);
+    EXPECT_EQ(waiting->State, TASK_RUNNING);
+}
+
+// A walker named by the task that has no clip in this scene cannot walk: the task says so and finishes.
+TEST_F(WalkTaskTest, AWalkerWithoutAClipInTheSceneFinishesTheTask) {
+    objItem* beto = Character("mcBeto", "BETO", 400, 451.5);
+    room->Movie->removeChild(beto->mc.get());
+    walk->Subtype = "MOVIE";
+    walk->MovieName = "mcAna";
+    walk->CharacterMovieName = "mcBeto";
+    InitTasks(floor);
+    EXPECT_TRUE(Logged("WARNING: No existe el caracter: mcBeto en la escena para efectuar la caminata"));
+    EXPECT_EQ(walk->State, TASK_REBLOCK_AFTER_ANIMATION) << "finished, its base to be blocked again";
+    EXPECT_EQ(engine().curFlowFriend, floor) << "the flow goes on";
+}
+
 TEST_F(WalkTaskTest, AFloorTapOnABlockWalkClipStopsTheFlow) {
     fixtures::AddBoxClip(room->Movie.get(), "mcBlockWalk", 280, 460, 40, 40);
     engine().ReleaseXMouse = 301;
