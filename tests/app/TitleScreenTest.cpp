@@ -344,4 +344,44 @@ TEST_F(TitleScreenTest, PageAnswerDecidesWhetherToAskForTheLanguage) {
     }
 }
 
+TEST_F(TitleScreenTest, LanguageFrameClipsShowTheCurrentLanguage) {
+    library->loadText(ReadArt("presentation.json"), "presentation.json");
+    struct Case {
+        const char* linkage;
+        const char* language;
+        int frame;
+    } cases[] = {
+        {"ComenzarTarvo_311", "English", 2},  // the frame labelled "English"
+        {"mcInstructions_36", "Ruso", 7},
+        {"symbOption_280", "English", 1},     // Spanish and English share the first layout
+        {"symbOption_280", "Frances", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.linkage) + " " + c.language);
+        document().Language = c.language;
+        auto clip = library->createClip(c.linkage);
+        ASSERT_TRUE(clip);
+        stage->addChild(clip);
+        stage->tick();
+        stage->tick();
+        EXPECT_EQ(clip->currentFrame(), c.frame);
+        EXPECT_FALSE(clip->isPlaying());
+        stage->removeChild(clip.get());
+    }
+}
+
+TEST_F(TitleScreenTest, SetupButtonHidesItselfInTheInstalledApplicationOutsideTestBuilds) {
+    for (bool testBuild : {false, true}) {
+        SCOPED_TRACE(testBuild ? "test build" : "shipped build");
+        document().MobileVersion = true;
+        document().TestVersion = testBuild;
+        auto button = library->createClip("mcSetupGame_79");
+        ASSERT_TRUE(button);
+        stage->addChild(button);
+        stage->tick();
+        EXPECT_EQ(button->visible(), testBuild);
+        stage->removeChild(button.get());
+    }
+}
+
 }  // namespace
