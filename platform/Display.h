@@ -271,6 +271,9 @@ public:
     bool hasLabel(const std::string& label) const;
     std::string currentSceneName() const;
     bool isPlaying() const { return playing_; }
+    // The volume (0..1) of the sounds the clip's own timeline plays (the scenes' sound-effects switch).
+    double soundVolume() const { return soundVolume_; }
+    void setSoundVolume(double v) { soundVolume_ = v < 0 ? 0 : (v > 1 ? 1 : v); }
 
     // Gotos answer false and change nothing when the label (or scene) does not exist or the frame is out of
     // range; a missing label is logged. A goto to another frame rebuilds the timeline children at once and
@@ -321,6 +324,7 @@ private:
     Library* library_;
     int frame_ = 1;   // absolute frame of the whole timeline
     bool playing_ = true;
+    double soundVolume_ = 1;
     bool enabled_ = true;
     bool scriptPending_ = true;  // frame 1's script is due until it runs or a goto leaves frame 1
     bool fresh_ = true;

@@ -129,6 +129,17 @@ void Stage::deliverQueued() {
     }
 }
 
+void Stage::deliverInput() {
+    std::deque<Queued> work;
+    while (!queue_.empty()) {
+        Queued q = std::move(queue_.front());
+        queue_.pop_front();
+        if (q.task) work.push_back(std::move(q));
+        else deliver(q.input);
+    }
+    queue_ = std::move(work);
+}
+
 // Step 2, depth-first, parent before children. A clip that no tick has visited yet enters its frame 1 here
 // instead of advancing (its frame-1 script then runs in step 4). Nothing but timelines runs during this
 // walk, so the child lists only change under the clip being advanced.

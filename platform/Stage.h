@@ -51,6 +51,9 @@ public:
     void queueInput(const InputEvent& e);
     // Work to run in step 1 after the input (finished sounds, HTTP completions), in arrival order.
     void queueTask(std::function<void()> fn);
+    // Delivers the queued input now, between ticks (the window host does, as input arrives, so that a game
+    // paused at 1 frame per second still answers a click at once); queued work keeps its turn in step 1.
+    void deliverInput();
 
     // One tick of the frame cycle (see the top of this file).
     void tick();

@@ -326,7 +326,12 @@ int WindowHost::run(Stage& stage) {
         SDL_Event ev;
         const double wait = due - nowMs();
         if (wait > 0) {
-            if (SDL_WaitEventTimeout(&ev, static_cast<int>(std::ceil(std::min(wait, 100.0))))) handle(ev);
+            // Input is delivered as it arrives; a frame rate it changes counts from the next pass.
+            if (SDL_WaitEventTimeout(&ev, static_cast<int>(std::ceil(std::min(wait, 100.0))))) {
+                handle(ev);
+                stage.deliverInput();
+                w.followStage(stage);
+            }
             continue;
         }
         while (SDL_PollEvent(&ev)) handle(ev);

@@ -9,6 +9,7 @@
 // persistence code fixes their order in the file). "Unset" is an empty optional, a null pointer or an
 // unset rt::Value; it is never "" or 0.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,6 +50,9 @@ class objBlockAdmin;
 
 using ClipPtr = std::shared_ptr<rt::Clip>;
 using ChannelPtr = std::shared_ptr<rt::Channel>;
+// Frames of clips keyed by the clip's identity (a clip destroyed meanwhile never matches a newer one).
+using FrameSnapshot =
+    std::map<std::weak_ptr<rt::DisplayObject>, int, std::owner_less<std::weak_ptr<rt::DisplayObject>>>;
 // A date: milliseconds since 1970 from the runtime's clock (rt::services().clock->epochMs()).
 using Date = int64_t;
 // The runtime clock's date now; 0 when no clock is installed.
@@ -107,9 +111,11 @@ public:
     bool ExitAfterSave = false;
     bool ShowingAd = false;
     std::optional<double> SavedVolume;
-    List1<int> FramesBeforePause;
-    List1<int> FramesAfterPause;
-    int nFrameSnapshots = 0;
+    // The frame of every scanned clip of the scenes, keyed by the clip itself: the first scan of a pause
+    // (before) and the second (after). Emptied at each pause.
+    FrameSnapshot FramesBeforePause;
+    FrameSnapshot FramesAfterPause;
+    int nFrameSnapshots = 0;            // clips counted by the last scan
     List1<ClipPtr> PlayingMovies;
     List1<int> PlayingMoviesFrame;
     std::optional<int> nPlayingMovies;  // set to 0 at the freezing step

@@ -8,7 +8,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Flows.h"
 #include "engine/core/Input.h"
-#include "engine/core/LaterServices.h"
 #include "engine/core/Log.h"
 #include "engine/core/Lookups.h"
 #include "engine/core/MainLoop.h"
@@ -35,12 +34,12 @@ namespace {
 
 rt::SoundMixer* Mixer() { return rt::services().sound.get(); }
 
+}  // namespace
+
 std::string IntroMusicName() {
     const rt::Value name = RootSetting("IntroMusic");
     return name.isText() && !name.asText().empty() ? name.asText() : "fondo_cherry";
 }
-
-}  // namespace
 
 // ---- Audio check ----
 

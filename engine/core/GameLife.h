@@ -3,6 +3,7 @@
 // screen handed over by the shell, the intro music, beginning play (new or loaded game), finishing the game
 // with its score, stopping the engine, and the application's life-cycle events.
 #include <memory>
+#include <string>
 
 namespace rt {
 class Clip;
@@ -21,6 +22,8 @@ void SetStageLoader(std::shared_ptr<rt::Clip> loader);
 std::shared_ptr<rt::Clip> GetStageLoader();
 
 // ---- Intro music of the title screen (once per run) ----
+// The library name of the intro music: the root's IntroMusic setting, else "fondo_cherry".
+std::string IntroMusicName();
 void PlayIntroMusic();
 void StopIntroMusic();
 

@@ -91,6 +91,7 @@ FramePhases DefaultPhases() {
     p.CreateDialogManager = ::CreateDialogManager;
     p.LoadingStep = ::LoadingStep;
     p.LoadGame = ::LoadGame;
+    p.SaveGame = ::SaveGame;
     p.AbortLoadAndExit = ::AbortLoadAndExit;
     p.BeginPlay = ::BeginPlay;
     p.TerrainPhaseStep = ::TerrainPhaseStep;

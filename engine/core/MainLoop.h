@@ -33,6 +33,7 @@ struct FramePhases {
     std::function<void()> CreateDialogManager;
     std::function<int()> LoadingStep;
     std::function<LoadResult(const std::string&)> LoadGame;
+    std::function<SaveResult(const std::string&)> SaveGame;  // the pause machine's save
     std::function<void()> AbortLoadAndExit;
     std::function<void()> BeginPlay;
     std::function<bool()> TerrainPhaseStep;  // true when the step ends the frame

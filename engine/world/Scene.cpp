@@ -163,7 +163,9 @@ void objScene::PlayAmbientalSound(const std::optional<std::string>& sound, bool 
         if (e.AmbientSoundChannel) e.AmbientSoundChannel->stop();
         e.AmbientSoundChannel.reset();
         if (e.AmbientMusicOn) e.AmbientSoundChannel = PlaySound(name, kAmbientLoops);
-        e.PlayingSceneMusic = e.AmbientSoundChannel != nullptr;
+        // Held back only by the music switch, the scene's music still counts as on: switching music on
+        // (in the pause menu) starts it.
+        e.PlayingSceneMusic = e.AmbientSoundChannel != nullptr || !e.AmbientMusicOn;
     };
     if (e.PrevAmbSound.empty()) {
         // The first ambient sound of the run silences whatever played before it.

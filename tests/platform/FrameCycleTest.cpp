@@ -91,6 +91,18 @@ TEST_F(FrameCycleTest, QueuedWorkArrivingDuringDeliveryWaitsForTheNextTick) {
     EXPECT_EQ(rec.joined(), "sound later");
 }
 
+// The window host delivers input between ticks: at once, ahead of queued work, which keeps its tick.
+TEST_F(FrameCycleTest, InputDeliveredBetweenTicksLeavesQueuedWorkForTheTick) {
+    w.stage->queueTask([&] { rec("work"); });
+    w.stage->queueInput({InputEvent::Type::Back});
+    w.stage->addEventListener(events::BackKey, {this, "back"}, [&](Event&) { rec("back"); });
+    w.stage->deliverInput();
+    EXPECT_EQ(rec.joined(), "back");
+    rec.clear();
+    w.stage->tick();
+    EXPECT_EQ(rec.joined(), "sound work");
+}
+
 TEST_F(FrameCycleTest, AGotoInEnterFrameRunsItsScriptAtOnceAndReplacesTheEnteredOne) {
     auto clip = makeClip(5);
     for (int f = 1; f <= 5; ++f) clip->addFrameScript(f, [this, f] { rec("f" + std::to_string(f)); });

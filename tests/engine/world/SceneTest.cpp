@@ -188,7 +188,7 @@ TEST_F(SceneTest, AmbientMusicSwitchedOffRecordsTheSoundOnly) {
     engine().AmbientMusicOn = false;
     a->PlayAmbientalSound();
     EXPECT_EQ(engine().PrevAmbSound, "fondo_mistery");
-    EXPECT_FALSE(engine().PlayingSceneMusic);
+    EXPECT_TRUE(engine().PlayingSceneMusic);  // held back by the switch only: switching music on starts it
     EXPECT_TRUE(mixer->starts.empty());
     a->PlayAmbientalSound();
     EXPECT_TRUE(mixer->starts.empty());
