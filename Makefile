@@ -7,9 +7,10 @@ JOBS ?= $(shell nproc)
 deps:
 	@scripts/install-deps.sh
 
+# The game alone: no test program or benchmark stands between a newcomer and the window.
 build: deps
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build build -j $(JOBS)
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUVOZ_TESTS=OFF -DZUVOZ_BENCH=OFF
+	cmake --build build -j $(JOBS) --target zuvoz
 
 play: build
 	./build/zuvoz

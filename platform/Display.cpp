@@ -323,7 +323,11 @@ const TextField* DisplayObject::asTextField() const { return const_cast<DisplayO
 void DisplayObject::markChanged() {
     uint64_t v = ++versionCounter;
     version_ = subtreeVersion_ = v;
-    for (DisplayObject* p = parent_; p; p = p->parent_) p->subtreeVersion_ = v;
+    // What changes in or under a hidden object does not show above it: the walk ends there (showing it
+    // again stamps a new number that goes all the way up). A mask draws while hidden, so the walk goes
+    // on past one.
+    for (DisplayObject* p = this; p->parent_ && (p->visible_ || p->isMask()); p = p->parent_)
+        p->parent_->subtreeVersion_ = v;
 }
 
 namespace {
@@ -352,8 +356,9 @@ void DisplayObject::setAlpha(double v) { setByCode(*this, alpha_, v, transformBy
 
 void DisplayObject::setVisible(bool v) {
     if (visible_ == v) return;
-    visible_ = v;
+    visible_ = true;  // appearing and disappearing both show above
     markChanged();
+    visible_ = v;
 }
 
 void DisplayObject::applyTimelineTransform(const Transform& t) {

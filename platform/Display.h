@@ -151,9 +151,9 @@ public:
 
     // Render bookkeeping. version() changes whenever something alters what this object itself draws
     // (transform, alpha, visibility, mask, filters, frame, child list, text, graphics). subtreeVersion()
-    // also changes when anything below it does: markChanged() stamps one new number from a run-wide
-    // counter on the object and on every ancestor, so comparing one number tells whether a subtree
-    // changed (cost: one walk up the parents per change).
+    // also changes when anything below it does that can show: markChanged() stamps one new number from a
+    // run-wide counter on the object and on its ancestors up to the first hidden one (masks excepted), so
+    // comparing one number tells whether a subtree's picture changed (cost: one walk up per change).
     uint64_t version() const { return version_; }
     uint64_t subtreeVersion() const { return subtreeVersion_; }
     void markChanged();

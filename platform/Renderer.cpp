@@ -559,6 +559,15 @@ int Renderer::cachedSubtrees() const {
 void Renderer::render(const Stage& stage) { render(stage, stage.stageWidth(), stage.stageHeight()); }
 
 void Renderer::render(const DisplayObject& root, double stageWidth, double stageHeight) {
+    const Shown now{true, &root, root.subtreeVersion(), stageWidth, stageHeight, background_, caching_};
+    // Versions come from one run-wide counter, so an equal number means the same unchanged tree; only
+    // the first number (a tree never changed) could belong to another object at the same address.
+    if (shown_.drawn && now.version > 1 && shown_.root == now.root && shown_.version == now.version &&
+        shown_.stageWidth == now.stageWidth && shown_.stageHeight == now.stageHeight &&
+        shown_.background == now.background && shown_.caching == now.caching)
+        return;  // a still picture: the canvas holds it already
+    shown_ = now;
+    ++pictures_;
     ++frame_;
     cairo_t* cr = cairo_create(surface_);
     setColor(cr, Color{background_, 1.0}, true);

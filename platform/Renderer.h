@@ -27,8 +27,11 @@ public:
     // Draws the whole stage over the background colour.
     void render(const Stage& stage);
     // Draws any tree (a stage or a detached object) with its root at its own transform, scaled by
-    // canvas width / stageWidth.
+    // canvas width / stageWidth. When nothing in the tree changed since the last picture of the same
+    // tree at the same scale, the canvas already shows it and nothing is drawn.
     void render(const DisplayObject& root, double stageWidth, double stageHeight);
+    // Counts the pictures actually drawn: a host presents the canvas again only when this moved on.
+    uint64_t pictures() const { return pictures_; }
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -55,6 +58,16 @@ private:
     uint32_t background_ = 0xFFFFFF;
     bool caching_ = true;
     uint64_t frame_ = 0;
+    uint64_t pictures_ = 0;
+    // What the canvas shows now (the tree, its version and scale); drawn_ is false until a first picture.
+    struct Shown {
+        bool drawn = false;
+        const DisplayObject* root = nullptr;
+        uint64_t version = 0;
+        double stageWidth = 0, stageHeight = 0;
+        uint32_t background = 0;
+        bool caching = true;
+    } shown_;
     std::unordered_map<const DisplayObject*, std::unique_ptr<CacheEntry>> cache_;
 };
 

@@ -71,12 +71,11 @@ bool ctrlHeld() { return (SDL_GetModState() & KMOD_CTRL) != 0; }
 
 struct WindowHost::Window {
     SDL_Window* window = nullptr;
-    SDL_Renderer* sdl = nullptr;
-    SDL_Texture* texture = nullptr;
     SDL_Cursor* arrow = nullptr;
     SDL_Cursor* hand = nullptr;
     std::unique_ptr<Renderer> picture;
-    Letterbox drawBox;  // in output pixels (differs from window coordinates on high-density screens)
+    uint64_t presented = 0;  // the picture number on screen (see Renderer::pictures)
+    Letterbox drawBox;       // in the window surface's pixels
     bool audio = false;
     bool handShown = false;
     int pointerShown = -1, awake = -1;  // last states given to SDL (-1: none yet)
@@ -86,8 +85,6 @@ struct WindowHost::Window {
     Point moveAt;
 
     ~Window() {
-        if (texture) SDL_DestroyTexture(texture);
-        if (sdl) SDL_DestroyRenderer(sdl);
         if (window) SDL_DestroyWindow(window);
         if (arrow) SDL_FreeCursor(arrow);
         if (hand) SDL_FreeCursor(hand);
@@ -101,34 +98,43 @@ struct WindowHost::Window {
 
     // Makes the canvas match the picture's size in the window; answers true when it was remade.
     bool fitCanvas(Stage& stage) {
-        int w = 0, h = 0;
-        SDL_GetRendererOutputSize(sdl, &w, &h);
-        Letterbox box = Letterbox::fit(w, h, stage.stageWidth(), stage.stageHeight());
+        SDL_Surface* screen = SDL_GetWindowSurface(window);
+        if (!screen) return false;
+        Letterbox box = Letterbox::fit(screen->w, screen->h, stage.stageWidth(), stage.stageHeight());
         if (box.width <= 0) return false;  // minimised: keep the last picture
         drawBox = box;
         if (picture && picture->width() == drawBox.width && picture->height() == drawBox.height) return false;
         stage.setRenderer(nullptr);
         picture = std::make_unique<Renderer>(drawBox.width, drawBox.height);
-        if (texture) SDL_DestroyTexture(texture);
-        texture = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, drawBox.width,
-                                    drawBox.height);
-        if (!texture) logLine(std::string("host: cannot create the window texture: ") + SDL_GetError());
         stage.setRenderer(picture.get());
         return true;
     }
 
+    // Copies the canvas into the window's own surface: the picture is drawn by the CPU already, so no
+    // GPU context is needed to show it. The letterbox bars are black.
     void present() {
-        SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
-        SDL_RenderClear(sdl);
-        if (texture && picture) {
-            cairo_surface_t* s = picture->surface();
-            cairo_surface_flush(s);
-            SDL_UpdateTexture(texture, nullptr, cairo_image_surface_get_data(s), cairo_image_surface_get_stride(s));
-            SDL_Rect dst{static_cast<int>(drawBox.offsetX), static_cast<int>(drawBox.offsetY), drawBox.width,
-                         drawBox.height};
-            SDL_RenderCopy(sdl, texture, nullptr, &dst);
+        SDL_Surface* screen = SDL_GetWindowSurface(window);
+        if (!screen || !picture) return;
+        cairo_surface_t* s = picture->surface();
+        cairo_surface_flush(s);
+        SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormatFrom(
+            cairo_image_surface_get_data(s), picture->width(), picture->height(), 32,
+            cairo_image_surface_get_stride(s), SDL_PIXELFORMAT_RGB888);
+        if (!canvas) {
+            logLine(std::string("host: cannot show the picture: ") + SDL_GetError());
+            return;
         }
-        SDL_RenderPresent(sdl);
+        SDL_Rect dst{static_cast<int>(drawBox.offsetX), static_cast<int>(drawBox.offsetY), drawBox.width,
+                     drawBox.height};
+        if (dst.x > 0 || dst.y > 0) SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
+        SDL_BlitSurface(canvas, nullptr, screen, &dst);
+        SDL_FreeSurface(canvas);
+        SDL_UpdateWindowSurface(window);
+        presented = picture->pictures();
+    }
+    // Presents only a picture the window does not show yet.
+    void presentIfNew() {
+        if (picture && picture->pictures() != presented) present();
     }
 
     void queuePointer(Stage& stage, InputEvent::Type type, double windowX, double windowY) {
@@ -186,6 +192,9 @@ WindowHost::~WindowHost() {
 bool WindowHost::open(Stage& stage) {
     // Ctrl+C in the terminal ends the program; the exiting event is for closing the window.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The picture is drawn by the CPU: the window's surface is shown as it is, without the GPU context
+    // (a software one where there is no GPU: many threads and a hundred megabytes) SDL would put behind it.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         logLine(std::string("host: cannot start the window system: ") + SDL_GetError());
         return false;
@@ -201,13 +210,11 @@ bool WindowHost::open(Stage& stage) {
     const int width = static_cast<int>(stage.stageWidth()), height = static_cast<int>(stage.stageHeight());
     w->window = SDL_CreateWindow("Zuvoz", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (w->window) w->sdl = SDL_CreateRenderer(w->window, -1, 0);
-    if (!w->sdl) {
+    if (!w->window || !SDL_GetWindowSurface(w->window)) {
         logLine(std::string("host: cannot open the window: ") + SDL_GetError());
         return false;
     }
     SDL_SetWindowMinimumSize(w->window, width / 4, height / 4);
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     w->arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
     w->hand = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
     w->audio = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
@@ -339,8 +346,8 @@ int WindowHost::run(Stage& stage) {
         ++frame;
         w.flushMove(stage);
         script.beforeTick(stage, frame);
-        stage.tick();  // draws into the canvas (step 6)
-        w.present();
+        stage.tick();  // draws into the canvas (step 6) when something changed
+        w.presentIfNew();
         written = script.afterTick(stage, frame, w.picture.get()) && written;
         w.followStage(stage);
 

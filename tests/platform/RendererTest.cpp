@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "fixtures/RenderScene.h"
 #include "platform/Library.h"
@@ -247,7 +248,10 @@ TEST(Renderer, CacheFollowsAMaskOutsideTheStillSubtree) {
 TEST(Renderer, CacheLetsGoOfRemovedObjects) {
     auto scene = fixtures::makeRoomScene();
     rt::Renderer r(800, 600);
-    for (int frame = 1; frame <= 4; ++frame) r.render(*scene.root, 800, 600);
+    for (int frame = 1; frame <= 4; ++frame) {
+        scene.step(frame);
+        r.render(*scene.root, 800, 600);
+    }
     int before = r.cachedSubtrees();
     ASSERT_GT(before, 0);
     scene.root->removeChild(scene.background.get());
@@ -255,6 +259,49 @@ TEST(Renderer, CacheLetsGoOfRemovedObjects) {
     r.render(*scene.root, 800, 600);
     EXPECT_LT(r.cachedSubtrees(), before);
     EXPECT_EQ(r.pixel(1, 599), 0xFFFFFFu);  // nothing of the background is left on the canvas
+}
+
+// A picture is drawn only when something that shows changed: a change under a hidden object does not
+// count, showing or hiding it does, and so does a hidden mask (it draws all the same).
+TEST(Renderer, DrawsAgainOnlyWhenWhatShowsChanged) {
+    auto root = rt::makeContainer();
+    auto hidden = rt::makeContainer();
+    auto inside = shape({rect(0, 0, 10, 10, 0x00AA00)});
+    hidden->addChild(inside);
+    hidden->setVisible(false);
+    root->addChild(hidden);
+    auto masked = shape({rect(0, 0, 100, 100, 0xFF0000)});
+    auto mask = shape({rect(0, 0, 50, 100, 0x000000)});
+    root->addChild(masked);
+    root->addChild(mask);
+    masked->setMask(mask);
+    mask->setVisible(false);
+    rt::Renderer r(100, 100);
+    r.render(*root, 100, 100);
+    const uint64_t first = r.pictures();
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool draws;
+    } cases[] = {
+        {"nothing", [] {}, false},
+        {"a move under a hidden object", [&] { inside->setX(30); }, false},
+        {"the same scale again", [] {}, false},
+        {"showing the hidden object", [&] { hidden->setVisible(true); }, true},
+        {"hiding it again", [&] { hidden->setVisible(false); }, true},
+        {"a hidden mask moving", [&] { mask->setX(50); }, true},
+    };
+    uint64_t pictures = first;
+    for (const auto& c : cases) {
+        c.change();
+        r.render(*root, 100, 100);
+        EXPECT_EQ(r.pictures(), pictures + (c.draws ? 1 : 0)) << c.what;
+        pictures = r.pictures();
+    }
+    EXPECT_EQ(r.pixel(20, 50), 0xFFFFFFu);  // the mask moved right: the left half is uncovered
+    EXPECT_EQ(r.pixel(70, 50), 0xFF0000u);
+    r.render(*root, 200, 200);  // another scale draws
+    EXPECT_EQ(r.pictures(), pictures + 1);
 }
 
 // Art read from JSON, instantiated by the library and drawn by the stage's tick; a timeline tween moves a
