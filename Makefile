@@ -1,8 +1,11 @@
 # Two entry points: `make play` builds and starts the game, `make test` builds and runs every test
-# (under AddressSanitizer and UndefinedBehaviorSanitizer). Both install missing packages first.
+# (under AddressSanitizer and UndefinedBehaviorSanitizer) and each fuzz target for a short smoke time.
+# Both install missing packages first. `make fuzz` runs the fuzz targets for FUZZ_SECONDS each.
 JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 300
+FUZZ_SMOKE_SECONDS ?= 10
 
-.PHONY: play test build bench deps clean
+.PHONY: play test build bench fuzz deps clean
 
 deps:
 	@scripts/install-deps.sh
@@ -15,10 +18,17 @@ build: deps
 play: build
 	./build/zuvoz
 
+# The fuzz targets build (with Clang) while the tests run, which leave most cores idle.
 test: deps
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZUVOZ_SANITIZE=ON -DZUVOZ_BENCH=OFF
 	cmake --build build-asan -j $(JOBS)
-	ctest --test-dir build-asan --output-on-failure -j $(JOBS)
+	mkdir -p build-fuzz; scripts/fuzz.sh --build-only >build-fuzz/build.log 2>&1 & fuzz=$$!; \
+	ctest --test-dir build-asan --output-on-failure -j $(JOBS); tests=$$?; \
+	wait $$fuzz || { tail -n 50 build-fuzz/build.log; exit 1; }; exit $$tests
+	scripts/fuzz.sh $(FUZZ_SMOKE_SECONDS)
+
+fuzz: deps
+	scripts/fuzz.sh $(FUZZ_SECONDS)
 
 bench: deps
 	cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DZUVOZ_TESTS=OFF
@@ -26,4 +36,4 @@ bench: deps
 	for b in build-release/bench/bench_*; do $$b; done
 
 clean:
-	rm -rf build build-asan build-release
+	rm -rf build build-asan build-release build-fuzz

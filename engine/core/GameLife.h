@@ -7,7 +7,7 @@
 
 namespace rt {
 class Clip;
-class Event;
+struct Event;
 }  // namespace rt
 
 // ---- Audio check ----

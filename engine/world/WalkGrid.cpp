@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 
 #include "engine/core/ClipUtils.h"
@@ -91,6 +92,7 @@ void ParseBaseCache(const std::string& text, std::vector<int>& rows, std::vector
         if (row < 0 || col < 0) continue;
         if (f.size() < 3 || !ParseInt(f[2], count) || count < 1) count = 1;
         count = std::min(count, kMaxCacheRun);
+        if (count - 1 > INT_MAX - col) count = INT_MAX - col + 1;  // no column beyond what an int holds
         if (maxCols > 0) {
             if (col >= maxCols) continue;
             count = std::min(count, maxCols - col);
@@ -108,7 +110,8 @@ std::string FormatBaseCache(const std::vector<int>& rows, const std::vector<int>
     size_t i = 0;
     while (i < n) {
         size_t j = i + 1;
-        while (j < n && rows[j] == rows[i] && cols[j] == cols[j - 1] + 1) ++j;
+        // A run stops at the longest one the reader takes, so that every cell reads back.
+        while (j < n && j - i < kMaxCacheRun && rows[j] == rows[i] && cols[j] == cols[j - 1] + 1) ++j;
         if (!out.empty()) out += '|';
         out += std::to_string(rows[i]) + ";" + std::to_string(cols[i]) + ";" + std::to_string(j - i);
         i = j;

@@ -48,7 +48,8 @@ std::vector<int> EncodeTerrainRuns(const TerrainGrid& grid);
 // are skipped; a count is capped at maxCols - col when maxCols > 0, and at kMaxCacheRun in any case.
 constexpr int kMaxCacheRun = 4096;
 void ParseBaseCache(const std::string& text, std::vector<int>& rows, std::vector<int>& cols, int maxCols = 0);
-// Writes the cells in list order, a run going on while the next cell is in the same row one column right.
+// Writes the cells in list order, a run going on while the next cell is in the same row one column right
+// (for at most kMaxCacheRun cells, so that parsing gives every cell back).
 std::string FormatBaseCache(const std::vector<int>& rows, const std::vector<int>& cols);
 
 // --- Engine operations on the current scene's geometry ---

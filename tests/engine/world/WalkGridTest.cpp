@@ -68,6 +68,8 @@ TEST(BaseCache, ParsesAndZipsRuns) {
         {"2;1;2|2;3;2", 4, "2;1;4"},            // adjacent runs of one row merge when zipped again
         {"x;1;2|-1;0;3|2;-4;1|1;1;1", 1, "1;1;1"},  // damaged and negative runs are skipped
         {"", 0, ""},
+        {"0;0;4096|0;4096;4096", 8192, "0;0;4096|0;4096;4096"},  // a zipped run is no longer than a read one
+        {"0;2147483647;3", 1, "0;2147483647;1"},                 // no column beyond what an int holds
     };
     for (const auto& c : cases) {
         std::vector<int> rows, cols;

@@ -1,0 +1,88 @@
+// The storage layers and the settings: stored bytes through every layer back to text, the settings text,
+// storage paths, and a stored file read back from disk. Invariants: every 16-bit unit survives UTF-8, the
+// scramble is undone by its key, a text survives the stored form, applying the settings the game wrote
+// gives the same settings, and a path never leaves its storage area.
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+
+#include "engine/core/Document.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/persistence/Files.h"
+#include "fuzz/FuzzSupport.h"
+#include "platform/Services.h"
+#include "platform/Storage.h"
+
+namespace {
+
+std::string gRoot;  // a storage root of this run, removed at exit
+
+void removeRoot() {
+    std::error_code ec;
+    std::filesystem::remove_all(gRoot, ec);
+}
+
+void checkPath(const rt::Storage& storage, const std::string& path) {
+    for (auto area : {rt::Storage::Area::Desktop, rt::Storage::Area::AppStorage}) {
+        auto full = storage.resolve(area, path);
+        if (!full) continue;
+        const std::string root = storage.areaRoot(area);
+        fuzz::check(full->compare(0, root.size(), root) == 0 && (full->size() == root.size() || (*full)[root.size()] == '/'),
+                    "'" + path + "' resolved outside its area: " + *full);
+        for (const auto& part : std::filesystem::path(full->substr(root.size())))
+            fuzz::check(part != ".." && part != ".", "'" + path + "' resolved with a '" + part.string() + "'");
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::quietLog();
+    rt::resetServices();
+    ResetEngine();
+    ResetDocument();
+    ResetStorageBuild();
+    storageBuild().MaxInflatedBytes = size_t{1} << 20;
+    // Memory-backed when the machine has it: every input is written and read back.
+    std::error_code ec;
+    std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec) ? "/dev/shm" : std::filesystem::temp_directory_path();
+    std::string pattern = (base / "zuvoz-fuzz-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) fuzz::fail("no temporary folder");
+    gRoot = pattern;
+    std::atexit(removeRoot);
+    rt::services().storage = std::make_shared<rt::Storage>(gRoot);
+    engine().LocalStorageEnabled = true;
+    if (!InitStorageFolders()) fuzz::fail("no storage folders");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string text = fuzz::text(data, size);
+    std::vector<uint8_t> bytes(data, data + size);
+
+    DecodeStoredText(bytes);
+
+    std::u16string units = Utf8ToUnits(text);
+    fuzz::check(Utf8ToUnits(UnitsToUtf8(units)) == units, "a unit was lost through UTF-8");
+    std::u16string key = units.substr(0, 7);
+    fuzz::check(Unscramble(Scramble(units, key), key) == units, "the scramble was not undone");
+    const std::string canonical = UnitsToUtf8(units);
+    auto back = DecodeStoredText(EncodeStoredText(canonical));
+    fuzz::check(back && *back == canonical, "a text did not survive its stored form");
+
+    ApplySettingsText(text);
+    const std::string written = SettingsText();
+    ApplySettingsText(written);
+    fuzz::check(SettingsText() == written, "the settings changed when read back: " + written);
+
+    rt::Storage& storage = *rt::services().storage;
+    checkPath(storage, text);
+
+    // The bytes as the stored settings file, read the way the game reads it at start.
+    storage.writeBytes(rt::Storage::Area::Desktop, *engine().GameFolder + "settings.txt", bytes);
+    LoadSettings();
+    logState().LogText.clear();
+    return 0;
+}

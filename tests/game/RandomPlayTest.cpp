@@ -1,0 +1,163 @@
+// The whole game played headless by seeded random input: taps anywhere on the stage, keys and Back
+// presses, then a calm stretch without input. Every run must end normally, with no sanitizer report and no
+// ERROR or FATAL line, in a state from which the game goes on: during the calm stretch a question comes to
+// wait for its answer, or the game reaches its finish screen.
+//
+// A few seeds run in the suite; scripts/random-play.sh runs many (ZUVOZ_RANDOM_PLAY_SEEDS="1-500", and
+// ZUVOZ_RANDOM_PLAY_FRAMES for the length of the random stretch, ZUVOZ_RANDOM_PLAY_KEEP=1 to keep every
+// run's files; a failed run's are always kept).
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+constexpr int kCalmFrames = 9000;  // no question comes later than this after the last answer
+constexpr int kLookEvery = 300;    // frames between two looks at the screen in the calm stretch
+
+int EnvNumber(const char* name, int fallback) {
+    const char* v = std::getenv(name);
+    return v && *v ? std::atoi(v) : fallback;
+}
+
+// "1-3", "7", "1,5,9" or a mix; 1-3 by default.
+std::vector<int> Seeds() {
+    const char* v = std::getenv("ZUVOZ_RANDOM_PLAY_SEEDS");
+    std::string text = v && *v ? v : "1-3";
+    std::vector<int> seeds;
+    std::stringstream parts(text);
+    for (std::string part; std::getline(parts, part, ',');) {
+        size_t dash = part.find('-');
+        int first = std::atoi(part.substr(0, dash).c_str());
+        int last = dash == std::string::npos ? first : std::atoi(part.substr(dash + 1).c_str());
+        for (int s = first; s <= last; ++s) seeds.push_back(s);
+    }
+    return seeds;
+}
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The random stretch: on about one frame in eight an event, mostly taps.
+std::string RandomInput(int seed, int frames) {
+    std::mt19937 random(static_cast<uint32_t>(seed));
+    auto below = [&](int n) { return static_cast<int>(random() % static_cast<uint32_t>(n)); };
+    const char* const keys[] = {"SPACE", "ENTER", "ESCAPE", "CONTROL", "LEFT", "RIGHT", "UP", "DOWN", "A", "S", "1"};
+    std::ostringstream input;
+    for (int frame = 1; frame <= frames; ++frame) {
+        if (below(8) != 0) continue;
+        int kind = below(100);
+        if (kind < 80)
+            input << frame << " tap " << below(800) << " " << below(600) << "\n";
+        else if (kind < 92)
+            input << frame << " key " << keys[below(std::size(keys))] << "\n";
+        else
+            input << frame << " back\n";
+    }
+    return input.str();
+}
+
+// Objects of a display-tree dump by path, with whether they and all their ancestors are visible.
+struct Screen {
+    std::map<std::string, const json*> objects;
+    bool Shown(std::string path) const {
+        while (true) {
+            auto it = objects.find(path);
+            if (it == objects.end() || !(*it->second)["visible"].get<bool>()) return false;
+            size_t slash = path.find_last_of('/');
+            if (slash == std::string::npos) return true;
+            path.resize(slash);
+        }
+    }
+    // A question shown in a room on the stage (rooms not being played are moved far above it).
+    bool QuestionWaiting() const {
+        for (const auto& [path, o] : objects) {
+            size_t slash = path.find('/', 5);
+            if (path.rfind("root/mcCuarto", 0) != 0 || slash == std::string::npos ||
+                path.compare(slash, 11, "/mcPregunta") != 0 || path.find('/', slash + 1) != std::string::npos)
+                continue;
+            auto room = objects.find(path.substr(0, slash));
+            if (room != objects.end() && Shown(path) && Shown(path + "/btnRespuesta1") &&
+                (*room->second)["bounds"]["y"].get<double>() > -1000)
+                return true;
+        }
+        return false;
+    }
+};
+
+class RandomPlayTest : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "zuvoz-random-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override {
+        if (HasFailure() || EnvNumber("ZUVOZ_RANDOM_PLAY_KEEP", 0)) {
+            std::cerr << "kept for a look: " << dir_ << "\n";
+            return;
+        }
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    std::string File(const std::string& name) const { return (fs::path(dir_) / name).string(); }
+
+    std::string dir_;
+};
+
+TEST_P(RandomPlayTest, EndsWhereTheGameGoesOn) {
+    const int seed = GetParam();
+    const int random = EnvNumber("ZUVOZ_RANDOM_PLAY_FRAMES", 2000);
+    const int frames = random + kCalmFrames;
+    std::ofstream(File("input.txt")) << RandomInput(seed, random);
+    std::string cmd = "timeout 900 '" + std::string(ZUVOZ_BIN) + "' --headless --seed " + std::to_string(seed) +
+                      " --storage '" + File("storage") + "' --frames " + std::to_string(frames) + " --input '" +
+                      File("input.txt") + "' --log '" + File("log.txt") + "'";
+    std::vector<int> looks;
+    for (int f = random + kLookEvery; f <= frames; f += kLookEvery) {
+        looks.push_back(f);
+        cmd += " --dump-tree " + std::to_string(f) + ":'" + File("dump" + std::to_string(f) + ".json") + "'";
+    }
+    cmd += " >'" + File("stdout") + "' 2>'" + File("stderr") + "'";
+    const int status = std::system(cmd.c_str());
+    const std::string err = ReadAll(File("stderr")), log = ReadAll(File("log.txt"));
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "seed " << seed << ", status " << status << "\n" << err;
+    for (const char* bad : {"runtime error:", "Sanitizer", "ERROR", "FATAL"}) {
+        EXPECT_EQ(err.find(bad), std::string::npos) << "seed " << seed << ": " << err.substr(err.find(bad), 400);
+        EXPECT_EQ(log.find(bad), std::string::npos) << "seed " << seed << ": " << log.substr(log.find(bad), 400);
+    }
+
+    // The finish screen's exit button ends the run early, with the end reached.
+    bool goesOn = log.find("Mandamos a :Demo") != std::string::npos;
+    for (size_t i = 0; i < looks.size() && !goesOn; ++i) {
+        const std::string text = ReadAll(File("dump" + std::to_string(looks[i]) + ".json"));
+        if (text.empty()) continue;
+        const json dump = json::parse(text);
+        Screen screen;
+        for (const auto& o : dump["objects"]) screen.objects[o["path"].get<std::string>()] = &o;
+        goesOn = screen.QuestionWaiting();
+    }
+    EXPECT_TRUE(goesOn) << "seed " << seed << ": no question came and the game did not finish; log tail:\n"
+                        << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomPlayTest, ::testing::ValuesIn(Seeds()));
+
+}  // namespace
