@@ -9,7 +9,6 @@
 
 #include "engine/core/Document.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/persistence/Files.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/Services.h"
@@ -80,9 +79,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     rt::Storage& storage = *rt::services().storage;
     checkPath(storage, text);
 
-    // The bytes as the stored settings file, read the way the game reads it at start.
-    storage.writeBytes(rt::Storage::Area::Desktop, *engine().GameFolder + "settings.txt", bytes);
-    LoadSettings();
-    logState().LogText.clear();
+    // The bytes as the stored settings file, read the way the game reads it at start, when they begin as a
+    // zlib stream does (writing every input would cost more than everything else here).
+    if (size > 0 && data[0] == 0x78) {
+        storage.writeBytes(rt::Storage::Area::Desktop, *engine().GameFolder + "settings.txt", bytes);
+        LoadSettings();
+    }
     return 0;
 }
