@@ -2,8 +2,13 @@
 // saved game, a new game over a saved one, the language page, and the language question of an English
 // start with and without the hosting page's scripts. Controls are tapped where they are drawn.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <tuple>
@@ -382,6 +387,40 @@ TEST_F(TitleScreenTest, SetupButtonHidesItselfInTheInstalledApplicationOutsideTe
         EXPECT_EQ(button->visible(), testBuild);
         stage->removeChild(button.get());
     }
+}
+
+// The player's road on the command line: the title, the language page, English, the instructions, the game.
+TEST(TitleScreenCommandLine, DirectStartOffLeadsThroughTheTitleIntoTheGame) {
+    namespace fs = std::filesystem;
+    std::string pattern = (fs::temp_directory_path() / "zuvoz-title-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path dir = pattern;
+    {
+        std::ofstream input(dir / "taps.txt");
+        input << "20 tap 400 482\n"   // Idioma
+                 "40 tap 400 215\n"   // English
+                 "60 tap 400 308\n"   // Play
+                 "80 tap 400 498\n";  // Continue
+    }
+    const std::string cmd = "cd '" + dir.string() + "' && timeout 120 '" + std::string(ZUVOZ_BIN) +
+                            "' --headless --storage storage --param DirectStart=0 --frames 90 --input taps.txt"
+                            " --dump-tree 79:instructions.json --dump-tree 90:game.json >out.txt 2>&1";
+    int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
+    auto find = [&](const std::string& file, const std::string& path) {
+        std::ifstream in(dir / file);
+        nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+        if (doc.is_object())
+            for (const auto& o : doc["objects"])
+                if (o["path"] == path) return o;
+        return nlohmann::json();
+    };
+    EXPECT_EQ(find("instructions.json", "root/mcPresentation")["label"], "Instructions");
+    EXPECT_EQ(find("instructions.json", "root/mcPresentation/mcInstrucciones")["label"], "English");
+    EXPECT_EQ(find("game.json", "root")["label"], "BeginGame");
+    EXPECT_TRUE(find("game.json", "root/mcPresentation").is_null());
+    std::error_code ec;
+    fs::remove_all(dir, ec);
 }
 
 }  // namespace
