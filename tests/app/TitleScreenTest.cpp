@@ -176,6 +176,10 @@ TEST_F(TitleScreenTest, PlayLeadsToThePageOfTheSavedGame) {
         EXPECT_EQ(Shows("mcTextoBotonContinuarZuvoz"), c.continueCaption);
         EXPECT_EQ(Shows("btnMainNuevoZuvoz"), c.continueCaption);
         EXPECT_TRUE(root->getChildByName("mcSetupGame")->visible());
+        if (!c.continueCaption) {
+            Tap("btnMainNuevoZuvoz");  // hidden: a tap there reaches nothing
+            EXPECT_EQ(Page(), "Intro");
+        }
         Tap("btnMainJugar");
         EXPECT_EQ(Page(), c.pageAfterPlay);
         EXPECT_EQ(engine().LoadSavedGame, c.loads);
