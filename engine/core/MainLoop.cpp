@@ -132,7 +132,8 @@ void InitEngine() {
     Engine& e = engine();
     Document& doc = document();
     rt::Value precise = RootSetting("PreciseBounds");
-    doc.PreciseBounds = !precise.isUnset() && LooseEquals(precise, true);
+    // Missing or false gives false; any other value turns it on.
+    doc.PreciseBounds = !precise.isUnset() && !LooseEquals(precise, false);
     if (!doc.TestVersion) SetRootChildVisible("btnShowMap", false);
     if (auto* fps = RootChild("btnFPS1")) {
         fps->setVisible(doc.TestVersion);

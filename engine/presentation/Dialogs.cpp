@@ -354,7 +354,9 @@ void objBlockAdmin::StartLine(objBlock& block) {
     if (block.Speaker == "CURRENT_CHAR") {
         // 2
         if (showText) {
-            rt::DisplayObject* anchor = task && task->PopUpAnchor ? task->PopUpAnchor.get() : nullptr;
+            rt::DisplayObject* anchor = task && !task->PopUpAnchor.empty() && scene && scene->Movie
+                                            ? EvalClip(scene->Movie.get(), ToText(ExpandVars(task->PopUpAnchor)))
+                                            : nullptr;
             if (!anchor && task && task->UsePanel) anchor = ChildOf(MainMovie.get(), "mcPanel");
             if (!anchor) anchor = ChildOf(MainMovie.get(), "mcGraph");
             if (!anchor) anchor = MainMovie.get();
@@ -447,6 +449,7 @@ void objBlockAdmin::EndLine(objBlock& block) {
         RefreshCostumes(listener);
     } else if (!IsSet(block.ExpresionAtEnd)) {
         NormalHead(MainMovie.get());
+        RefreshCostumes(listener);
     }
     // 6, 7
     const bool timeOver = block.curAditionalDelay >= block.AditionalDelay;

@@ -199,10 +199,9 @@ int ShowPopUp(const rt::Value& textIn, rt::DisplayObject* anchor, const std::str
     if (record) {
         singleLine = record->SingleLine.asBool();
         if (e.DialogTask) {
-            if (block) {
-                deltaX = block->DeltaX;
-                deltaY = block->DeltaY;
-            }
+            // While a dialogue runs the offsets are the current block's, none without one.
+            deltaX = block ? block->DeltaX : 0;
+            deltaY = block ? block->DeltaY : 0;
             rt::Value size = FirstSet({block ? block->FontSize : rt::Value(), e.DialogTask->FontSize});
             rt::Value extra = FirstSet({block ? block->ExtraWidth : rt::Value(), e.DialogTask->ExtraWidth});
             fontSize = size.isUnset() ? 15 : ToNumber(size);
@@ -339,7 +338,8 @@ int ShowPopUp(const rt::Value& textIn, rt::DisplayObject* anchor, const std::str
     }
     // 25
     if (source == "PANEL" && !centred && adjust) {
-        const std::string side = task ? task->PopUpSide : "NONE";
+        // A text without a task has no side: it stays where step 23 put it.
+        const std::string side = task ? task->PopUpSide : "";
         if (side == "NONE") {
             if (popUp->y() + height() > a.top()) {
                 if (fondo == "A" && task && task->MovieName.empty()) {
@@ -364,7 +364,7 @@ int ShowPopUp(const rt::Value& textIn, rt::DisplayObject* anchor, const std::str
     // 26
     const std::string row = ToText(anchor->props().get("Position"));
     if (row == "UP" || row == "DOWN") {
-        popUp->setY(anchor->localToGlobal({0, 0}).y - (row == "UP" ? 35 : 25));
+        popUp->setY(a.top() - (row == "UP" ? 35 : 25));
         ClampPopUpToStage(popUp);
     }
     // 27: keep clear of the speaker's drawing (an area 25 px wider each side and 10 px taller).

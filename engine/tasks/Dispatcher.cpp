@@ -376,9 +376,11 @@ void objTask::FinishTask(bool Interrupted) {
     }
 
     // One-time clean-up by type.
+    // The task's character stands in its own scene (in no scene, it does not stand); without one, the
+    // current scene's character does.
     auto stand = [this, &e] {
-        if (ItemCharacter && ItemCharacter->Scene) {
-            ItemCharacter->Scene->StandCharacter(Position, ItemCharacter, true);
+        if (ItemCharacter) {
+            if (ItemCharacter->Scene) ItemCharacter->Scene->StandCharacter(Position, ItemCharacter, true);
         } else if (e.curScene) {
             e.curScene->StandCharacter(Position, nullptr, true);
         }

@@ -481,8 +481,10 @@ void objTask::PerformItemProperty() {
     bool ok = true;
     std::vector<rt::Clip*> copies;
     const int box = item->BoxIndex.value_or(-1);
-    const bool inBox = item->InInventory && item->InvMovie && box >= 0;
-    if (inBox) {
+    // Stopping changes the copies of an item held in the inventory, shown in a box or not; playing those of
+    // an item that has a box clip.
+    const bool onCopies = stop ? item->InInventory : item->InvMovie != nullptr;
+    if (onCopies && box >= 0) {
         if (box < static_cast<int>(Inventario::DragCopies.size()) && Inventario::DragCopies[box]) {
             copies.push_back(ChildClip(Inventario::DragCopies[box].get(), "mcGraph"));
         }
@@ -490,7 +492,7 @@ void objTask::PerformItemProperty() {
             copies.push_back(ChildClip(Inventario::ShowCopies[box].get(), "mcGraph"));
         }
         for (rt::Clip* c : copies) ok = go(c) && ok;
-    } else {
+    } else if (!onCopies) {
         rt::Clip* graph = ChildClip(item->mc.get(), "mcGraph");
         ok = go(graph);
         if (graph) SetPlaying(graph, !stop);

@@ -128,7 +128,7 @@ public:
     bool RestoreExpresion = true;
     rt::Value SingleLine, FontSize, ExtraWidth;
     bool CenterPopUp = false;
-    std::shared_ptr<rt::DisplayObject> PopUpAnchor;
+    std::string PopUpAnchor;  // TALK: path in the current scene's clip of the clip the lines are anchored on
     rt::Value BlockName;
     bool ShowText = true;
     bool PlayVoice = true;

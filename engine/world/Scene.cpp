@@ -38,7 +38,8 @@ objScene::objScene(const std::string& Name, std::shared_ptr<rt::Clip> Movie, con
     InitialYScale = CurrentYScale = clip->scaleY();
     InitialWidth = clip->width();
     InitialHeight = clip->height();
-    if (rt::DisplayObject* range = clip->getChildByName("mcWalkRange")) WalkRange = range->getBounds(clip);
+    // The grid's own rectangle: an outline drawn round the range is no part of it.
+    if (rt::DisplayObject* range = clip->getChildByName("mcWalkRange")) WalkRange = range->getRect(clip);
     if (rt::DisplayObject* bottom = clip->getChildByName("mcProximityLineBottom")) {
         HasProximityLines = true;
         if (rt::DisplayObject* front = clip->getChildByName("mcProximityLineFront")) {
@@ -156,16 +157,16 @@ void objScene::PlayAmbientalSound(const std::optional<std::string>& sound, bool 
     if (name.empty()) return;
     Engine& e = engine();
     const bool soundDisabled = document().SoundDisabled;
-    // Starts the loop on the one ambient channel. The music counts as playing only when a channel came
-    // back, so a sound that failed to start is tried again by the next call.
+    // Starts the loop on the one ambient channel, which is stopped first so that no loop is left behind.
+    // The music counts as playing also when it is switched off or the sound is missing.
     auto startLoop = [&] {
         if (soundDisabled) return;
         if (e.AmbientSoundChannel) e.AmbientSoundChannel->stop();
         e.AmbientSoundChannel.reset();
         if (e.AmbientMusicOn) e.AmbientSoundChannel = PlaySound(name, kAmbientLoops);
-        // Held back only by the music switch, the scene's music still counts as on: switching music on
-        // (in the pause menu) starts it.
-        e.PlayingSceneMusic = e.AmbientSoundChannel != nullptr || !e.AmbientMusicOn;
+        // Also held back by the music switch (switching music on in the pause menu starts it) or missing,
+        // the scene's music counts as on.
+        e.PlayingSceneMusic = true;
     };
     if (e.PrevAmbSound.empty()) {
         // The first ambient sound of the run silences whatever played before it.
@@ -173,10 +174,8 @@ void objScene::PlayAmbientalSound(const std::optional<std::string>& sound, bool 
         e.PrevAmbSound = name;
         startLoop();
     } else {
-        bool wanted = !soundDisabled && e.AmbientMusicOn;
-        bool settled = e.PlayingSceneMusic || !wanted;
         // Rooms that share the sound keep the loop going.
-        if (name == e.PrevAmbSound && !force && settled) return;
+        if (name == e.PrevAmbSound && !force) return;
         startLoop();
         e.PrevAmbSound = name;
     }

@@ -31,8 +31,8 @@ void DialogsCuartoTaxi() {
              "calles. En cada una tú eliges qué hacer, y cada una de tus decisiones tendrá su propio desenlace.",
              {TaskAtStart("FENWO_CUARTO_TAXI_GSTOP_DOBLA_BRAZOS")}),
         line("INTRO_6", "",
-             "El juego es sencillo y no necesita más instrucciones. Espero que elijas bien. ¡Pasemos a la "
-             "primera situación!",
+             "El juego es sencillo y no necesita más instrucciones, así que espero que elijas bien. ¡Pasemos a "
+             "la primera situación!",
              {FinishDialog(true)}),
     });
 }

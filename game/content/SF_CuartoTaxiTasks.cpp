@@ -17,19 +17,19 @@ const char* const kDelayItem = "DELAY_CUARTO_TAXI";
 
 // The presenter's comments after each outcome.
 const char* const kComentaNoAsegurar =
-    "Te robaron tus pertenencias porque no aseguraste las puertas del taxi. Los delincuentes se aprovechan "
-    "de nuestros descuidos para salirse con la suya. ¡Inténtalo otra vez!";
+    "Te robaron tus pertenencias porque no aseguraste las puertas del taxi, y los delincuentes siempre se "
+    "aprovechan de nuestros descuidos para salirse con la suya: ¡inténtalo otra vez!";
 const char* const kComentaFacil =
-    "¡Muy bien! Siempre que subas a un vehículo, ya sea un auto particular o un taxi, debes asegurar las "
-    "puertas: así los delincuentes no la tendrán tan fácil contigo. Pasemos a la siguiente decisión.";
+    "Muy bien: siempre que subas a un vehículo, sea un auto particular o un taxi, debes asegurar las puertas "
+    "para que los delincuentes no la tengan tan fácil contigo, así que pasemos a la siguiente decisión.";
 const char* const kComentaGanaste =
     "¡Bien hecho! Una vez dentro de un vehículo, tus pertenencias deben ir siempre en el piso, donde los "
-    "bujieros no puedan verlas. Si no ven nada que puedan robar, no irán por el vehículo en el que viajas. "
-    "Pasemos a la siguiente situación.";
+    "bujieros no puedan verlas, porque si no ven nada que puedan robar no irán por el vehículo en el que "
+    "viajas; pasemos a la siguiente situación.";
 const char* const kComentaBujiero =
-    "Te has convertido en una víctima más. Los bujieros esperan al acecho en los semáforos y aprovechan que "
-    "el auto está detenido para romper una ventana y arrebatar lo que esté a la vista: carteras, maletines, "
-    "bolsos, mochilas o similares. ¡Inténtalo de nuevo!";
+    "Te has convertido en una víctima más: los bujieros esperan al acecho en los semáforos y aprovechan que "
+    "el auto está detenido para romper una ventana y arrebatar lo que esté a la vista, como carteras, "
+    "maletines, bolsos o mochilas. ¡Inténtalo de nuevo!";
 
 // A curtain, presenter and comment ending shared by the outcome flows: curtain shown and brought forward, the
 // presenter shown in front of it, and his comment.

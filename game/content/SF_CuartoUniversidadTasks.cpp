@@ -98,17 +98,18 @@ const std::vector<TaskRow> kGana = {
      {CharacterName("CURRENT_CHARACTER")}},
     {"EXPRESION_NORMAL", "EXPRESION", "", "Normal", "MUEVE_AUTO_ROBA_MAMA_INICIO", {}},
     {"COMENTA_LOGRAN", "PANEL", 0,
-     "Buena decisión. Da mucha cólera que te quiten las cosas por las que tanto trabajaste, pero nada vale "
-     "tanto como para arriesgar lo más valioso que tienes: tu vida. Las cosas se pueden volver a conseguir; "
-     "la vida, no.",
+     "Buena decisión: da mucha cólera que te quiten las cosas por las que tanto trabajaste, pero nada vale "
+     "tanto como para arriesgar lo más valioso que tienes, que es tu vida. Las cosas materiales se pueden "
+     "volver a conseguir; la vida, no.",
      "MUEVE_AUTO_ROBA_MAMA_INICIO", Closing()},
     {"COMENTA_FINAL1", "PANEL", 0,
-     "Yo también estoy harto de que las cosas, en lugar de mejorar, hayan empeorado. Con tu apoyo me "
-     "comprometo a solucionarlas con la mano firme que hace falta.",
+     "Yo también estoy harto de que las cosas, en lugar de mejorar, hayan empeorado cada vez más. Con tu "
+     "apoyo me comprometo a solucionarlas de una vez con la mano firme que hace falta.",
      "COMENTA_LOGRAN", Closing()},
     {"COMENTA_FINAL2", "PANEL", 0,
      "Te doy mi palabra de que no me temblará la mano para tomar las decisiones que haya que tomar. Tengo un "
-     "equipo con experiencia y un plan listo para enfrentar el problema desde el primer día de julio.",
+     "equipo con experiencia y un plan listo para enfrentar el problema desde el primer día de julio, sin "
+     "perder más tiempo.",
      "COMENTA_FINAL1", Closing()},
     {"FENWO_CUARTO_UNIVERSIDAD_GPLAY_PULGAR", "ITEM", "GOTOANDPLAY", "", "COMENTA_FINAL2",
      {ItemName("FENWO_CUARTO_UNIVERSIDAD"), FrameLabel("Pulgar"), WaitMode("WAIT_ANIMATION")}},
@@ -160,9 +161,9 @@ const std::vector<TaskRow> kPierde = {
     {"MUESTRA_CURRENT_CHARACTER", "ITEM", "VISIBLE", true, "ESTUDIANTE_CUARTO_UNIVERSIDAD_GPLAY_MADRE_LLORA",
      {ItemName("CURRENT_CHARACTER")}},
     {"COMENTA_LOGRAN", "PANEL", 0,
-     "Lamentablemente, escenas tan tristes como esta se ven todos los días. Los delincuentes más salvajes no "
-     "dudan en apretar el gatillo; por eso es importante mantener la calma y no resistirse. Está en juego tu "
-     "vida, y quienes más sufrirían son las personas que más quieres. Intentémoslo otra vez.",
+     "Lamentablemente, escenas tan tristes como esta se ven todos los días: los delincuentes salvajes no "
+     "dudan en apretar el gatillo, y por eso es importante mantener la calma y no resistirse, pues está en "
+     "juego tu vida y quienes más sufrirían son los que más te quieren. Intentémoslo otra vez.",
      "ESTUDIANTE_CUARTO_UNIVERSIDAD_GPLAY_MADRE_LLORA",
      {AddMessage(kEnglish), FontSize(20), Expresion("Triste"), RestoreExpresion(false), ExtraWidth(200)}},
     {"DELAY_INTRO", "DELAY", "", "0", "COMENTA_LOGRAN",

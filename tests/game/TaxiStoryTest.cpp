@@ -192,7 +192,7 @@ TEST_F(TaxiStoryTest, TheFirstQuestionWaitsAndItsAnswersPlayTheirOutcomes) {
     EXPECT_EQ(again.Label(kTaxi + "/mcChorosTaxi/mcGraph"), "Normal");
 
     const Tree praise = At("commentB");
-    EXPECT_NE(praise.Balloon().find("¡Muy bien!"), std::string::npos) << praise.Balloon();
+    EXPECT_NE(praise.Balloon().find("Muy bien:"), std::string::npos) << praise.Balloon();
 }
 
 TEST_F(TaxiStoryTest, TheSecondQuestionComesBackAfterTheWrongAnswerAndTheRightOneLeadsOn) {

@@ -9,6 +9,7 @@
 #include "engine/core/MainLoop.h"
 #include "engine/core/Variables.h"
 #include "engine/presentation/Languages.h"
+#include "engine/core/Values.h"
 #include "engine/tasks/Task.h"
 #include "engine/world/Scene.h"
 #include "fixtures/EngineFixture.h"
@@ -91,6 +92,22 @@ TEST_F(EngineStateTest, InitEnginePreparesTheFixedObjects) {
     EXPECT_FALSE(doc.Child("mcCuartoTemplate")->visible());
     EXPECT_FALSE(e.AudioDetected);
     EXPECT_EQ(e.LanguageIndex, 2);
+}
+
+// Only a missing or false setting leaves precise bounds off.
+TEST_F(EngineStateTest, PreciseBoundsAreOnForAnySettingButFalse) {
+    struct Case {
+        rt::Value setting;
+        bool precise;
+    };
+    const Case cases[] = {{rt::Value(), false}, {false, false}, {0, false}, {true, true}, {1, true}, {"si", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting.isUnset() ? std::string("unset") : ToText(c.setting));
+        doc = fixtures::MakeTestDocument();
+        if (!c.setting.isUnset()) doc.root->props().set("PreciseBounds", c.setting);
+        Start();
+        EXPECT_EQ(document().PreciseBounds, c.precise);
+    }
 }
 
 TEST_F(EngineStateTest, AnUnknownLanguageFallsBackAndLeavesTheHelpPageAlone) {

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "WorldFixture.h"
+#include "engine/persistence/SoundPlayback.h"
 #include "engine/world/Item.h"
 #include "platform/Services.h"
 #include "platform/Sound.h"
@@ -152,6 +153,23 @@ TEST_F(SceneTest, HideBlockWalksStopsAtTheFirstMissingNumber) {
     EXPECT_EQ(second->alpha(), 1);
 }
 
+// The walk grid lies over the range's own rectangle: an outline drawn round it adds nothing.
+TEST_F(SceneTest, TheWalkRangeLeavesOutItsOutline) {
+    auto clip = rt::makeClip(1);
+    clip->setName(SceneMovieName("CUARTO_BORDE"));
+    stageRoot->addChild(clip);
+    auto range = Child(clip.get(), "mcWalkRange");
+    range->graphics().lineStyle(10, 0x000000, 1);
+    range->graphics().beginFill(0x00FF00, 0);
+    range->graphics().drawRect(0, 300, 800, 300);
+    range->graphics().endFill();
+    objScene* scene = AddScene("CUARTO_BORDE", clip, "");
+    EXPECT_EQ(scene->WalkRange->left(), 0);
+    EXPECT_EQ(scene->WalkRange->top(), 300);
+    EXPECT_EQ(scene->WalkRange->width, 800);
+    EXPECT_EQ(scene->WalkRange->height, 300);
+}
+
 TEST_F(SceneTest, AmbientSoundIsNotRestartedBetweenRoomsThatShareIt) {
     objScene* a = Room("CUARTO_A", "fondo_mistery");
     objScene* b = Room("CUARTO_B", "fondo_mistery");
@@ -171,15 +189,22 @@ TEST_F(SceneTest, AmbientSoundIsNotRestartedBetweenRoomsThatShareIt) {
     EXPECT_EQ(engine().PrevAmbSound, "fondo_calle");
 }
 
-TEST_F(SceneTest, AmbientSoundThatDidNotStartIsTriedAgain) {
+// A missing sound leaves the room silent but counted as playing; the next different sound replaces it, and
+// a sound stopped by a stop of all sounds is not started again by a room that shares it.
+TEST_F(SceneTest, AmbientSoundThatDidNotStartOrWasStoppedStaysSilentUntilAnotherOne) {
     objScene* a = Room("CUARTO_A", "fondo_nuevo");
+    objScene* b = Room("CUARTO_B", "fondo_calle");
     a->PlayAmbientalSound();
-    EXPECT_FALSE(engine().PlayingSceneMusic);
+    EXPECT_TRUE(engine().PlayingSceneMusic);
     EXPECT_EQ(engine().AmbientSoundChannel, nullptr);
     mixer->known["fondo_nuevo"] = 1;  // the sound becomes available
     a->PlayAmbientalSound();
-    EXPECT_TRUE(engine().PlayingSceneMusic);
-    EXPECT_EQ(mixer->starts, (std::vector<std::string>{"fondo_nuevo"}));
+    EXPECT_TRUE(mixer->starts.empty());
+    b->PlayAmbientalSound();
+    EXPECT_EQ(mixer->starts, (std::vector<std::string>{"fondo_calle"}));
+    StopAllSounds();
+    b->PlayAmbientalSound();
+    EXPECT_EQ(mixer->starts.size(), 1u);
 }
 
 TEST_F(SceneTest, AmbientMusicSwitchedOffRecordsTheSoundOnly) {
