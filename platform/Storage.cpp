@@ -162,9 +162,14 @@ bool Storage::writeBytes(Area area, const std::string& path, const std::vector<u
                 "); the old file is kept");
         return false;
     };
+    auto faultAt = [&](WriteStep step) { return writeFault && !writeFault(step); };
+    if (faultAt(WriteStep::BeforeTemporary)) return fail("create");
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return fail("create");
-    bool written = writeAll(fd, data.data(), data.size()) && ::fsync(fd) == 0;
+    const size_t half = data.size() / 2;
+    bool written = writeAll(fd, data.data(), half) && !faultAt(WriteStep::Writing) &&
+                   writeAll(fd, data.data() + half, data.size() - half) && ::fsync(fd) == 0 &&
+                   !faultAt(WriteStep::BeforeRename);
     int savedErrno = errno;
     if (::close(fd) != 0 && written) {
         written = false;
@@ -182,6 +187,15 @@ bool Storage::writeBytes(Area area, const std::string& path, const std::vector<u
 
 bool Storage::writeText(Area area, const std::string& path, const std::string& text) {
     return writeBytes(area, path, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+bool Storage::rename(Area area, const std::string& from, const std::string& to) {
+    auto source = resolve(area, from), target = resolve(area, to);
+    std::error_code ec;
+    if (!source || !target || !fs::is_regular_file(*source, ec)) return false;
+    fs::rename(*source, *target, ec);
+    if (ec) logLine("storage: cannot rename \"" + *source + "\": " + ec.message());
+    return !ec;
 }
 
 bool Storage::remove(Area area, const std::string& path) {

@@ -28,6 +28,12 @@ public:
     bool writeBytes(Area area, const std::string& path, const std::vector<uint8_t>& data);
     bool writeText(Area area, const std::string& path, const std::string& text);
     bool remove(Area area, const std::string& path);  // a file; false when missing or a folder
+    // Renames a file within the area, replacing a file of the new name; false when it cannot.
+    bool rename(Area area, const std::string& from, const std::string& to);
+    // Test seam: asked at each step of a write; false makes the write fail there as a full disk would
+    // (the old file stays). A test may also end the process inside it, as a kill would.
+    enum class WriteStep { BeforeTemporary, Writing, BeforeRename };
+    std::function<bool(WriteStep)> writeFault;
     // A file's size in bytes; nothing when it is missing or not a file.
     std::optional<uintmax_t> fileSize(Area area, const std::string& path) const;
     // Removes the temporary files that writes stopped half-way (a killed process) left in both areas;

@@ -1,6 +1,7 @@
 #include "app/shell/Config.h"
 
 #include "engine/core/Document.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/persistence/SoundPlayback.h"
 #include "platform/Display.h"
@@ -71,6 +72,8 @@ void ApplyConfiguration(rt::Clip& root) {
     cfg.AskLanguage = true;
     doc.OnOwnSite = true;
     cfg.ScriptsSupported = false;
+    // Device storage stays off as shipped; "--param LocalStorage=1" turns it on (saving and loading).
+    if (LoaderParameter("LocalStorage") == "1") engine().LocalStorageEnabled = true;
 }
 
 void DetectLanguage(rt::Clip& root) {

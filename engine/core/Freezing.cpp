@@ -86,6 +86,34 @@ void ScanClipFrames(rt::DisplayObject* container, int mode) {
     }
 }
 
+namespace {
+
+void RecordPlaying(const rt::DisplayObject* container) {
+    const rt::Container* box = container ? container->asContainer() : nullptr;
+    if (!box) return;
+    Engine& e = engine();
+    for (int i = box->numChildren() - 1; i >= 0; --i) {
+        rt::DisplayObject* child = box->getChildAt(i);
+        if (!child) continue;
+        if (rt::Clip* clip = child->kind() == rt::Kind::Clip ? child->asClip() : nullptr; clip && clip->isPlaying()) {
+            e.PlayingMovies.Add(std::static_pointer_cast<rt::Clip>(child->self()));
+            e.PlayingMoviesFrame.Add(clip->currentFrame());
+        }
+        RecordPlaying(child);
+    }
+}
+
+}  // namespace
+
+void RecordPlayingClips() {
+    Engine& e = engine();
+    e.PlayingMovies.Clear();
+    e.PlayingMoviesFrame.Clear();
+    for (objScene* scene : e.Scenes)
+        if (scene && scene->Movie) RecordPlaying(scene->Movie.get());
+    e.nPlayingMovies = e.PlayingMovies.Count();
+}
+
 void ReplayFrozenClips() {
     Engine& e = engine();
     const int count = e.nPlayingMovies.value_or(0);

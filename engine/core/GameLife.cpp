@@ -125,7 +125,8 @@ void BeginPlay() {
         StartGame();
         if (e.SoundEffectsOn) SetScenesVolume(1);
     } else {
-        e.FullPause = RootChild("mcGameLoader") != nullptr;
+        // A loaded game resumes as after a full pause whatever the art: its clips were frozen at the save.
+        e.FullPause = true;
         if (rt::SoundMixer* mixer = Mixer()) {
             mixer->setMasterVolume(0);
             mixer->stopAll();

@@ -14,6 +14,7 @@
 #include "engine/persistence/Files.h"
 #include "engine/persistence/SavedGame.h"
 #include "engine/persistence/SoundPlayback.h"
+#include "engine/presentation/Inventario.h"
 #include "engine/presentation/Voices.h"
 #include "engine/tasks/SoundTask.h"
 #include "engine/world/Conditions.h"
@@ -202,8 +203,9 @@ bool AutoSaveDue() {
     if (e.AutoSaveSuspended || !e.LocalStorageEnabled || !e.AutoSave || e.AutoSavePending) return false;
     e.SecondsSinceSave = static_cast<double>(e.NewVersion - e.NewVersionSaved) / FramesPerSecond();
     if (e.SecondsSinceSave < e.SecondsAutoSave || RootChildVisible("mcFacebookShare")) return false;
-    double overdue = e.SecondsSinceSave - e.SecondsAutoSave;
-    return !e.TimerRunning && e.nFreeFlows == 0 && (!e.curFlowFriend || overdue > e.MaxAutoSaveWait);
+    // A running flow or a drag holds state that no saved record keeps (a tween's steps, waiting walks):
+    // the auto-save waits for a quiet moment however long it is overdue.
+    return !e.TimerRunning && e.nFreeFlows == 0 && !e.curFlowFriend && !Inventario::Dragging;
 }
 
 bool ControlBackPressed() {

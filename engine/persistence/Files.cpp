@@ -255,6 +255,8 @@ std::optional<std::string> DecodeStoredText(const std::vector<uint8_t>& bytes, s
 // ---- Start-up ----
 
 bool InitStorage(std::string* error) {
+    // Storage switched on by the configuration: its folders are made now.
+    if (engine().LocalStorageEnabled) return InitStorageFolders(error);
     if (!storageBuild().AskStoragePermission) return true;
     return RequestStoragePermission(error);
 }
@@ -306,6 +308,7 @@ bool InitStorageFolders(std::string* error) {
 void CheckSavedGames() {
     Engine& e = engine();
     if (e.SingleSlotFile) {
+        e.nSavedGames = 0;
         e.SlotText = ReadFile(e.PlayerFolder, kSlotFileName);
         if (!e.SlotText.empty()) {
             WriteLog("Hay un zuvoz grabado");

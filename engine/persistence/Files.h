@@ -19,7 +19,8 @@ StorageBuild& storageBuild();
 void ResetStorageBuild();
 
 // ---- Start-up ----
-// Runs RequestStoragePermission when the build asks for it; as shipped it does nothing. False (with
+// Prepares the folders when storage is already on (the configuration's LocalStorage switch); else runs
+// RequestStoragePermission when the build asks for it; as shipped it does nothing. False (with
 // `error`) when the folders of a granted storage cannot be set up.
 bool InitStorage(std::string* error = nullptr);
 bool RequestStoragePermission(std::string* error = nullptr);

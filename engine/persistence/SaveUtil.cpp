@@ -11,10 +11,12 @@
 #include "engine/core/Values.h"
 #include "engine/presentation/Dialogs.h"
 #include "engine/presentation/Inventario.h"
+#include "engine/presentation/Voices.h"
 #include "engine/tasks/Task.h"
 #include "engine/world/Characters.h"
 #include "engine/world/CustomData.h"
 #include "engine/world/Flows.h"
+#include "engine/world/Groups.h"
 #include "engine/world/Item.h"
 #include "engine/world/Scene.h"
 #include "engine/world/SortRules.h"
@@ -22,20 +24,10 @@
 
 namespace {
 
-// The voice class is not complete here: a voice travels as this tag and is found by its place in Voices.
-struct VoiceTag {};
-
 constexpr const char* kIndexLetters = "IETFVLDGOK";
 constexpr const char* kAllLetters = "UNSBIETFVLDGOKMA";
 
 bool IsIndexLetter(char c) { return std::string(kIndexLetters).find(c) != std::string::npos; }
-
-template <class T>
-int IndexIn(const Registry<T>& registry, const T* object) {
-    for (int i = 1; i <= registry.Count(); ++i)
-        if (registry[i] == object) return i;
-    return 0;
-}
 
 // How many objects the table of an index letter holds now.
 int TableCount(char letter) {
@@ -76,12 +68,6 @@ std::shared_ptr<rt::Clip> ClipAt(const Token& token) {
 
 int IndexOf(const Token& token) { return static_cast<int>(token.number); }
 
-// The background clip of inventory box n (the clip that the release road reports as pressed).
-rt::DisplayObject* BoxBackground(int box) {
-    if (box < 0 || box >= static_cast<int>(Inventario::Boxes.size()) || !Inventario::Boxes[box]) return nullptr;
-    return Inventario::Boxes[box]->getChildByName("mcFondo");
-}
-
 template <class T>
 rt::Value ObjectValue(T* p) {
     return p ? rt::Value::object(p) : rt::Value();
@@ -113,9 +99,6 @@ rt::Value ValueOfPtr(std::optional<int>* p) { return *p ? rt::Value(**p) : rt::V
 rt::Value ValueOfPtr(std::optional<double>* p) { return *p ? rt::Value(**p) : rt::Value(); }
 rt::Value ValueOfPtr(std::optional<std::string>* p) { return *p ? rt::Value(**p) : rt::Value(); }
 rt::Value ValueOfPtr(rt::Value* p) { return *p; }
-rt::Value ValueOfPtr(objVoice** p) {
-    return *p ? rt::Value::object(reinterpret_cast<VoiceTag*>(*p)) : rt::Value();
-}
 template <class T>
 rt::Value ValueOfPtr(T** p) {
     return ObjectValue(*p);
@@ -142,11 +125,6 @@ rt::Value ValueOfPtr(std::vector<double>* p) {
 template <class T>
 rt::Value ValueOfPtr(std::vector<T*>* p) {
     return VectorValue(*p, [](T* v) { return ObjectValue(v); });
-}
-rt::Value ValueOfPtr(FlagAsCount f) { return *f.flag ? 1 : 0; }
-rt::Value ValueOfPtr(BoxAsClip b) {
-    rt::DisplayObject* background = BoxBackground(*b.box);
-    return background ? rt::Value(background->self()) : rt::Value();
 }
 
 // ---- Checks of a parsed token against the type of its field ----
@@ -184,7 +162,7 @@ constexpr bool IsList1 = std::is_same_v<P, List1<std::string>*> || std::is_same_
 template <class P>
 std::string MisfitOf(P, const Token& t) {
     if constexpr (std::is_same_v<P, bool*> || std::is_same_v<P, int*> || std::is_same_v<P, double*> ||
-                  std::is_same_v<P, std::string*> || std::is_same_v<P, FlagAsCount>) {
+                  std::is_same_v<P, std::string*>) {
         if (t.letter == 'U') return "falta el valor";
     }
     if constexpr (std::is_same_v<P, int*> || std::is_same_v<P, std::optional<int>*>) {
@@ -225,6 +203,8 @@ objFriend* ObjectAt(objFriend**, const Token& t) { return FromTable(engine().Fri
 objMovieCharacter* ObjectAt(objMovieCharacter**, const Token& t) { return FromTable(engine().MovieCharacters, t); }
 objSortRule* ObjectAt(objSortRule**, const Token& t) { return FromTable(engine().SortRules, t); }
 objVoice* ObjectAt(objVoice**, const Token& t) { return FromTable(engine().Voices, t); }
+objDialog* ObjectAt(objDialog**, const Token& t) { return FromTable(engine().Dialogs, t); }
+objGesture* ObjectAt(objGesture**, const Token& t) { return FromTable(engine().Gestures, t); }
 objBlock* ObjectAt(objBlock**, const Token& t) { return t.letter == 'K' ? BlockAt(IndexOf(t)) : nullptr; }
 
 template <class T, class F>
@@ -280,15 +260,6 @@ template <class T>
 void AssignPtr(std::vector<T*>* p, const Token& t) {
     FillVector(*p, t, [](const Token& item) { return ObjectAt(static_cast<T**>(nullptr), item); });
 }
-void AssignPtr(FlagAsCount f, const Token& t) { *f.flag = t.number != 0; }
-void AssignPtr(BoxAsClip b, const Token& t) {
-    *b.box = -1;
-    if (t.letter != 'M') return;
-    rt::DisplayObject* clip = FindByPath(t.text);
-    for (int box = 0; clip && box < static_cast<int>(Inventario::Boxes.size()); ++box)
-        if (BoxBackground(box) == clip) *b.box = box;
-}
-
 std::string ObjectToken(const rt::Value& value, const std::string& sep) {
     auto as = [&](auto* typed, char letter, int index) -> std::string {
         if (!typed) return "";
@@ -298,9 +269,10 @@ std::string ObjectToken(const rt::Value& value, const std::string& sep) {
     if (auto* p = value.asObject<objScene>()) return as(p, 'E', p->Index);
     if (auto* p = value.asObject<objTask>()) return as(p, 'T', p->Index);
     if (auto* p = value.asObject<objFriend>()) return as(p, 'F', p->Index);
-    if (auto* p = value.asObject<VoiceTag>())
-        return as(p, 'V', IndexIn(engine().Voices, reinterpret_cast<objVoice*>(p)));
+    if (auto* p = value.asObject<objVoice>()) return as(p, 'V', p->Index);
     if (auto* p = value.asObject<objSortRule>()) return as(p, 'L', p->Index);
+    if (auto* p = value.asObject<objDialog>()) return as(p, 'D', p->Index);
+    if (auto* p = value.asObject<objGesture>()) return as(p, 'G', p->Index);
     if (auto* p = value.asObject<objMovieCharacter>()) return as(p, 'O', p->Index);
     if (auto* p = value.asObject<objBlock>()) return as(p, 'K', p->Index);
     return "ERROR";
@@ -403,6 +375,9 @@ rt::Value SaveUtil::ResolveToken(const Token& t, rt::List* existing) {
         case 'T': return ObjectValue(e.Tasks[IndexOf(t)]);
         case 'F': return ObjectValue(e.Friends[IndexOf(t)]);
         case 'L': return ObjectValue(e.SortRules[IndexOf(t)]);
+        case 'V': return ObjectValue(e.Voices[IndexOf(t)]);
+        case 'D': return ObjectValue(e.Dialogs[IndexOf(t)]);
+        case 'G': return ObjectValue(e.Gestures[IndexOf(t)]);
         case 'O': return ObjectValue(e.MovieCharacters[IndexOf(t)]);
         case 'K': return ObjectValue(BlockAt(IndexOf(t)));
         case 'M': return DisplayValue(DisplayAt(t));
@@ -415,7 +390,7 @@ rt::Value SaveUtil::ResolveToken(const Token& t, rt::List* existing) {
             }
             return rt::Value(std::move(out));
         }
-        default: return rt::Value();  // U, and the voice parts that a loose value cannot hold
+        default: return rt::Value();
     }
 }
 
@@ -488,11 +463,11 @@ const std::vector<FieldSpec<InventoryState>>& SaveUtil::InventoryFields() {
     using I = Inventario;
     static const std::vector<FieldSpec<InventoryState>> table = {
         {"nBoxesVisible", "N", [](InventoryState&) -> Slot { return &I::nBoxesVisible; }},
-        {"ConMsgInvBorde", "N", [](InventoryState&) -> Slot { return FlagAsCount{&I::ConMsgInvBorde}; }},
+        {"ConMsgInvBorde", "N", [](InventoryState&) -> Slot { return &I::ConMsgInvBorde; }},
         {"LabelFromDragHit", "B", [](InventoryState&) -> Slot { return &I::LabelFromDragHit; }},
         {"AnulaBoxOnPress", "B", [](InventoryState&) -> Slot { return &I::AnulaBoxOnPress; }},
         {"AnularDragBoxOnPress", "B", [](InventoryState&) -> Slot { return &I::AnularDragBoxOnPress; }},
-        {"LastBoxPressed", "M", [](InventoryState&) -> Slot { return BoxAsClip{&I::LastBoxPressed}; }},
+        {"LastBoxPressed", "M", [](InventoryState&) -> Slot { return &I::LastBoxPressed; }},
         {"AuxRelease", "B", [](InventoryState&) -> Slot { return &I::AuxRelease; }},
         {"swAuxDrag", "B", [](InventoryState&) -> Slot { return &I::swAuxDrag; }},
         {"Dragging", "B", [](InventoryState&) -> Slot { return &I::Dragging; }},
@@ -631,6 +606,46 @@ const std::vector<FieldSpec<objBlock>>& SaveUtil::BlockFields() {
 const std::vector<FieldSpec<objMinigame>>& SaveUtil::MinigameFields() {
     using Rec = objMinigame;
     static const std::vector<FieldSpec<objMinigame>> table = {FIELD(State, "N")};
+    return table;
+}
+
+const std::vector<FieldSpec<objVoice>>& SaveUtil::VoiceFields() {
+    using Rec = objVoice;
+    static const std::vector<FieldSpec<objVoice>> table = {
+        FIELD(CheckMovies, "B"), FIELD(AutoStart, "B"), FIELD(Task, "T"), FIELD(State, "N"), FIELD(movOjos, "M"),
+        FIELD(movBoca, "M"), FIELD(movBDer, "M"), FIELD(movBIzq, "M"), FIELD(movAux, "M"), FIELD(AnimateArms, "B"),
+        FIELD(movOjos_Target, "S"), FIELD(movBoca_Target, "S"), FIELD(movBDer_Target, "S"),
+        FIELD(movBIzq_Target, "S"), FIELD(movAux_Target, "S"), FIELD(SoundLastPosition, "N"),
+        FIELD(objSound_Ready, "B"), FIELD(CurSound, "S"), FIELD(CurDialog, "D"), FIELD(swFrameDelay, "B"),
+        FIELD(WaitBrazoCounter, "N"), FIELD(CurBrazoCounter, "N"), FIELD(CurSincroBrazoCounter, "N"),
+        FIELD(SincroBrazoCounter, "N"), FIELD(InSincroBrazo, "B"), FIXED(GestoOjo, "G"), FIXED(GestoBDer, "G"),
+        FIXED(GestoBIzq, "G"), FIXED(GestoAux, "G"), FIELD(PlayingSound, "B"), FIELD(CurIDSound, "S"),
+        FIELD(CurSoundPosition, "NS"),
+    };
+    return table;
+}
+
+const std::vector<FieldSpec<objDialog>>& SaveUtil::DialogFields() {
+    using Rec = objDialog;
+    static const std::vector<FieldSpec<objDialog>> table = {
+        FIELD(Expression, "B"), FIXED(ID, "S"), FIELD(State, "N"), FIELD(PointIndex, "N"), FIELD(MovieState, "N"),
+        FIELD(Delay, "N"), FIELD(CurDelay, "N"),
+    };
+    return table;
+}
+
+const std::vector<FieldSpec<objGesture>>& SaveUtil::GestureFields() {
+    using Rec = objGesture;
+    static const std::vector<FieldSpec<objGesture>> table = {
+        FIELD(mc, "M"), FIELD(CurFrames, "N"), FIELD(IsBrazo, "B"), FIELD(WaitFrames, "N"), FIELD(State, "N"),
+        FIELD(MaxWaitFrames, "N"), FIELD(MinWaitFrames, "N"),
+    };
+    return table;
+}
+
+const std::vector<FieldSpec<objSceneGroup>>& SaveUtil::SceneGroupFields() {
+    using Rec = objSceneGroup;
+    static const std::vector<FieldSpec<objSceneGroup>> table = {FIELD(CurrentScene, "S"), FIELD(PreviousScene, "S")};
     return table;
 }
 

@@ -34,6 +34,9 @@ class objBlock;
 class objBlockAdmin;
 class objMinigame;
 class objVoice;
+class objDialog;
+class objGesture;
+class objSceneGroup;
 
 // A saved game that this build cannot take back; the text says what does not fit and where.
 class SaveError : public std::runtime_error {
@@ -53,23 +56,14 @@ struct Token {
     bool operator==(const Token&) const = default;
 };
 
-// Stand-ins while a field's type differs from the kind its record keeps (the record's kind wins).
-struct FlagAsCount {
-    bool* flag;  // written as the count 0 or 1
-};
-struct BoxAsClip {
-    int* box;  // a box number, written as the path of that box's background clip `mcFondo`
-};
-
 // Where a field of a record lives, by its type.
 using Slot = std::variant<bool*, int*, double*, std::string*, std::optional<int>*, std::optional<double>*,
                           std::optional<std::string>*, rt::Value*, objScene**, objItem**, objTask**, objFriend**,
-                          objMovieCharacter**, objSortRule**, objBlock**, objVoice**,
+                          objMovieCharacter**, objSortRule**, objBlock**, objVoice**, objDialog**, objGesture**,
                           std::shared_ptr<rt::Clip>*, std::shared_ptr<rt::DisplayObject>*, List1<std::string>*,
                           List1<rt::Value>*, List1<objFriend*>*, List1<objTask*>*,
                           List1<std::shared_ptr<rt::DisplayObject>>*, std::vector<std::string>*,
-                          std::vector<objItem*>*, std::vector<objTask*>*, std::vector<double>*, FlagAsCount,
-                          BoxAsClip>;
+                          std::vector<objItem*>*, std::vector<objTask*>*, std::vector<double>*>;
 
 // How the reader treats a field.
 enum class FieldUse {
@@ -124,6 +118,11 @@ public:
     static const std::vector<FieldSpec<objBlockAdmin>>& BlockAdminFields();
     static const std::vector<FieldSpec<objBlock>>& BlockFields();
     static const std::vector<FieldSpec<objMinigame>>& MinigameFields();
+    static const std::vector<FieldSpec<objVoice>>& VoiceFields();
+    // Records that no entry of the saved game holds (the voices' tracks and gestures, scene groups).
+    static const std::vector<FieldSpec<objDialog>>& DialogFields();
+    static const std::vector<FieldSpec<objGesture>>& GestureFields();
+    static const std::vector<FieldSpec<objSceneGroup>>& SceneGroupFields();
 
     // ---- Field access shared by the templates ----
     static rt::Value ValueOf(const Slot& slot);

@@ -1,5 +1,6 @@
 #include "engine/persistence/SavedGame.h"
 
+<<<<<<< HEAD
 #include "engine/core/Engine.h"
 #include "engine/persistence/Files.h"
 
@@ -14,3 +15,690 @@ void DeleteSavedGame() {
     e.nSavedGames = 0;
 }
 void GlobalSaveFinishGame() {}
+=======
+#include <map>
+#include <set>
+
+#include "engine/core/ClipUtils.h"
+#include "engine/core/Document.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Flows.h"
+#include "engine/core/Freezing.h"
+#include "engine/core/GameLife.h"
+#include "engine/core/Log.h"
+#include "engine/core/Values.h"
+#include "engine/persistence/Files.h"
+#include "engine/persistence/SaveUtil.h"
+#include "engine/persistence/SceneSnapshots.h"
+#include "engine/presentation/Dialogs.h"
+#include "engine/presentation/Inventario.h"
+#include "engine/presentation/Screens.h"
+#include "engine/presentation/Voices.h"
+#include "engine/tasks/Task.h"
+#include "engine/world/Characters.h"
+#include "engine/world/CustomData.h"
+#include "engine/world/Flows.h"
+#include "engine/world/Item.h"
+#include "engine/world/Scene.h"
+#include "engine/world/SortRules.h"
+#include "platform/Display.h"
+#include "platform/Services.h"
+#include "platform/Storage.h"
+
+namespace {
+
+constexpr const char* kSlotFileName = "slot1.txt";
+constexpr const char* kRefusedFileName = "slot1.refused.txt";
+constexpr const char* kRecordSep = "#@&";
+constexpr const char* kIdSep = "%&%";
+
+struct Entry {
+    std::string name, content;
+};
+
+std::string SceneEntry(int n) { return "scene_" + std::to_string(n) + ".txt"; }
+std::string DynVarEntry(int n) { return "scene_" + std::to_string(n) + "_dynvar.txt"; }
+
+std::vector<std::string> Pieces(const std::string& text, const std::string& sep) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (;;) {
+        const size_t at = text.find(sep, start);
+        out.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
+        if (at == std::string::npos) return out;
+        start = at + sep.size();
+    }
+}
+
+// The records of an entry: every record is followed by the record separator.
+std::vector<std::string> Records(const std::string& text, const std::string& entry) {
+    std::vector<std::string> pieces = Pieces(text, kRecordSep);
+    if (!pieces.back().empty()) throw SaveError(entry + ": falta el separador del ultimo registro");
+    pieces.pop_back();
+    for (const std::string& piece : pieces)
+        if (piece.empty()) throw SaveError(entry + ": registro vacio");
+    return pieces;
+}
+
+int IndexBefore(std::string& piece, int count, const std::string& entry) {
+    const size_t at = piece.find(kIdSep);
+    const std::string digits = at == std::string::npos ? "" : piece.substr(0, at);
+    if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
+        throw SaveError(entry + ": falta el indice del registro");
+    const int index = std::stoi(digits);
+    if (index < 1 || index > count) throw SaveError(entry + ": el indice " + digits + " no existe");
+    piece = piece.substr(at + 3);
+    return index;
+}
+
+rt::Storage* DeviceStorage() { return rt::services().storage.get(); }
+
+// ---- What a save collects ----
+
+// The main flow, the free flows, then the flow of every event task of every scene (duplicates kept).
+std::vector<objFriend*> CollectedFlows() {
+    const Engine& e = engine();
+    std::vector<objFriend*> out;
+    if (e.curFlowFriend) out.push_back(e.curFlowFriend);
+    for (int i = 1; i <= e.nFreeFlows; ++i)
+        if (objFriend* flow = e.FreeFlows[i]) out.push_back(flow);
+    for (objScene* scene : e.Scenes)
+        for (int i = 1; i <= scene->nEventTasks; ++i)
+            if (objTask* task = scene->EventTasks[i]; task && task->ParentFlow) out.push_back(task->ParentFlow);
+    return out;
+}
+
+// The tasks of the main and free flows and the scenes' event tasks; then every task that a saved field
+// or a clip refers to and that is not written yet, so that no saved reference meets a stale task.
+std::vector<objTask*> CollectedTasks() {
+    const Engine& e = engine();
+    std::vector<objTask*> out;
+    auto flowTasks = [&](const objFriend* flow) {
+        for (objTask* task : flow->Tasks)
+            if (task) out.push_back(task);
+    };
+    if (e.curFlowFriend) flowTasks(e.curFlowFriend);
+    for (int i = 1; i <= e.nFreeFlows; ++i)
+        if (objFriend* flow = e.FreeFlows[i]) flowTasks(flow);
+    for (objScene* scene : e.Scenes)
+        for (int i = 1; i <= scene->nEventTasks; ++i)
+            if (objTask* task = scene->EventTasks[i]) out.push_back(task);
+    std::set<objTask*> written(out.begin(), out.end());
+    std::vector<objTask*> referenced = {e.SoundTask, e.WalkTask, e.DialogTask, e.ScreenTask, e.MenuSceneTask,
+                                        e.MenuInvTask, e.SceneChangeTask, e.PanelTask, e.PanelTaskFreeFlow,
+                                        e.TimerTask};
+    for (objMovieCharacter* character : e.MovieCharacters) referenced.push_back(character->WalkTask);
+    for (objVoice* voice : e.Voices) referenced.push_back(voice->Task);
+    for (objTask* task : TasksNamedByClips()) referenced.push_back(task);
+    for (objTask* task : referenced)
+        if (task && written.insert(task).second) out.push_back(task);
+    return out;
+}
+
+template <class Obj, class Objects>
+std::string PositionalEntry(const std::vector<FieldSpec<Obj>>& table, const Objects& objects) {
+    std::string out;
+    for (Obj* obj : objects)
+        if (obj) out += SaveUtil::WriteRecord(table, *obj) + kRecordSep;
+    return out;
+}
+
+template <class Obj>
+std::string IndexedEntry(const std::vector<FieldSpec<Obj>>& table, const std::vector<Obj*>& objects) {
+    std::string out;
+    for (Obj* obj : objects) out += std::to_string(obj->Index) + kIdSep + SaveUtil::WriteRecord(table, *obj) + kRecordSep;
+    return out;
+}
+
+std::vector<objBlock*> DialogBlocks() {
+    std::vector<objBlock*> out;
+    if (const auto& admin = engine().BlockAdmin)
+        for (int i = 1; i <= admin->nBlocks; ++i) out.push_back(admin->Block(i));
+    return out;
+}
+
+rt::TextField* TextFieldOf(const std::string& clip, const std::string& field) {
+    rt::DisplayObject* d = ChildOf(RootChild(clip), field);
+    return d ? d->asTextField() : nullptr;
+}
+
+// Every entry of a save, in the order written; nothing (with `why`) when the game cannot be recorded.
+std::optional<std::vector<Entry>> CollectEntries(std::string& why) {
+    Engine& e = engine();
+    std::vector<Entry> out;
+    for (objMinigame* game : e.Minigames)
+        if (game->State != objMinigame::MINIGAME_IDLE && game->ClipHas("SaveDataGetter"))
+            out.push_back({game->Name + "_mg.txt", game->GetSaveData()});
+    for (objCustomData* data : e.CustomData) out.push_back({data->Name + "_cd.txt", data->GetSaveData()});
+    for (int n = 1; n <= e.Scenes.Count(); ++n) {
+        std::optional<std::string> snapshot = SaveSceneState(*e.Scenes[n], &why);
+        if (!snapshot) return std::nullopt;
+        out.push_back({SceneEntry(n), *snapshot});
+    }
+    out.push_back({"playing.txt", SavePlayingMovies()});
+    out.push_back({"mask.txt", SaveMasks()});
+    for (int n = 1; n <= e.Scenes.Count(); ++n) {
+        std::optional<std::string> properties = SaveDynVarsOfScene(*e.Scenes[n], &why);
+        if (!properties) return std::nullopt;
+        out.push_back({DynVarEntry(n), *properties});
+    }
+    out.push_back({"terrain.txt", SaveTerrain()});
+    if (rt::TextField* code = TextFieldOf("mcIngresoCodigo", "txtCodigo")) e.TextoIngresoCodigo = code->text();
+    for (objItem* item : e.Items)
+        if (item->PerformBaseCache && item->BaseCached) item->ZipBaseCacheBuffer = item->ZipBaseCache();
+    InventoryState inventory;
+    out.push_back({"Engine.txt", SaveUtil::WriteRecord(SaveUtil::EngineFields(), e)});
+    out.push_back({"Inventario.txt", SaveUtil::WriteRecord(SaveUtil::InventoryFields(), inventory)});
+    out.push_back({"Items.txt", PositionalEntry(SaveUtil::ItemFields(), e.Items)});
+    out.push_back({"MovieCharacters.txt", PositionalEntry(SaveUtil::MovieCharacterFields(), e.MovieCharacters)});
+    std::string walking;
+    for (int i = 1; i <= e.nWalkingMovieCharacters; ++i)
+        if (objMovieCharacter* c = e.WalkingMovieCharacters[i]) walking += std::to_string(c->Index) + kRecordSep;
+    out.push_back({"WalkingMovieCharacters.txt", walking});
+    out.push_back({"Scenes.txt", PositionalEntry(SaveUtil::SceneFields(), e.Scenes)});
+    out.push_back({"Friends.txt", IndexedEntry(SaveUtil::FriendFields(), CollectedFlows())});
+    out.push_back({"Voices.txt", PositionalEntry(SaveUtil::VoiceFields(), e.Voices)});
+    out.push_back({"SortRules.txt", PositionalEntry(SaveUtil::SortRuleFields(), e.SortRules)});
+    out.push_back({"Tasks.txt", IndexedEntry(SaveUtil::TaskFields(), CollectedTasks())});
+    out.push_back({"BlockAdmin.txt", e.BlockAdmin ? SaveUtil::WriteRecord(SaveUtil::BlockAdminFields(), *e.BlockAdmin) : ""});
+    rt::TextField* typing = TextFieldOf("mcXFiles", "txtTexto1");
+    out.push_back({"xFiles.txt", std::string(typing ? typing->text() : "") + kRecordSep +
+                                     (RootChildVisible("mcXFiles") ? "1" : "0")});
+    out.push_back({"Blocks.txt", PositionalEntry(SaveUtil::BlockFields(), DialogBlocks())});
+    out.push_back({"Minigames.txt", PositionalEntry(SaveUtil::MinigameFields(), e.Minigames)});
+    return out;
+}
+
+std::string ContainerText(const std::vector<Entry>& entries) {
+    const Engine& e = engine();
+    std::string text;
+    for (const Entry& entry : entries) text += e.SlotFileSep + entry.name + e.SlotNameSep + entry.content;
+    return text + e.SlotFileSep;
+}
+
+// ---- Reading a save: every entry parsed and checked, nothing applied ----
+
+struct ParsedSave {
+    std::vector<SceneSnapshot> snapshots;
+    std::vector<KeyedFrame> playing;
+    std::vector<MaskPair> masks;
+    std::vector<std::vector<PropertyLine>> properties;
+    std::vector<std::vector<int>> terrain;
+    std::vector<Token> engineRecord, inventory, blockAdmin;
+    std::vector<std::vector<Token>> items, characters, scenes, voices, sortRules, blocks, minigames;
+    std::vector<int> walking;
+    std::vector<std::pair<objFriend*, std::vector<Token>>> flows;
+    std::vector<std::pair<objTask*, std::vector<Token>>> tasks;
+    std::string typingText;
+    bool typingShown = false;
+    std::map<std::string, std::string> gameData;    // mini-game name -> its text
+    std::vector<std::string> customData;            // by custom-data element
+};
+
+std::map<std::string, std::string> ParseContainer(const std::string& text) {
+    const Engine& e = engine();
+    std::vector<std::string> pieces = Pieces(text, e.SlotFileSep);
+    if (pieces.size() < 2 || !pieces.front().empty() || !pieces.back().empty())
+        throw SaveError("slot1.txt: el contenedor esta dañado");
+    std::map<std::string, std::string> entries;
+    for (size_t k = 1; k + 1 < pieces.size(); ++k) {
+        const size_t at = pieces[k].find(e.SlotNameSep);
+        if (at == std::string::npos || at == 0) throw SaveError("slot1.txt: entrada sin nombre");
+        std::string name = pieces[k].substr(0, at), content = pieces[k].substr(at + e.SlotNameSep.size());
+        if (content.find(e.SlotNameSep) != std::string::npos) throw SaveError(name + ": contenido dañado");
+        if (!entries.emplace(name, std::move(content)).second) throw SaveError(name + ": entrada repetida");
+    }
+    return entries;
+}
+
+template <class Obj, class Objects>
+std::vector<std::vector<Token>> ParsePositional(const std::vector<FieldSpec<Obj>>& table, const Objects& objects,
+                                                const std::string& text, const std::string& entry) {
+    std::vector<Obj*> targets;
+    for (Obj* obj : objects)
+        if (obj) targets.push_back(obj);
+    const std::vector<std::string> records = Records(text, entry);
+    if (records.size() != targets.size())
+        throw SaveError(entry + ": " + std::to_string(records.size()) + " registros para " +
+                        std::to_string(targets.size()));
+    std::vector<std::vector<Token>> out;
+    for (size_t k = 0; k < records.size(); ++k)
+        out.push_back(SaveUtil::ParseRecord(table, *targets[k], records[k], entry + "[" + std::to_string(k + 1) + "]"));
+    return out;
+}
+
+template <class Obj>
+std::vector<std::pair<Obj*, std::vector<Token>>> ParseIndexed(const std::vector<FieldSpec<Obj>>& table,
+                                                              const Registry<Obj>& registry, const std::string& text,
+                                                              const std::string& entry) {
+    std::vector<std::pair<Obj*, std::vector<Token>>> out;
+    for (std::string record : Records(text, entry)) {
+        Obj* obj = registry[IndexBefore(record, registry.Count(), entry)];
+        out.emplace_back(obj, SaveUtil::ParseRecord(table, *obj, record, entry + "[" + std::to_string(obj->Index) + "]"));
+    }
+    return out;
+}
+
+// The fields of the engine record that other fields of it count.
+void CheckEngineCounts(const std::vector<Token>& t) {
+    const auto& table = SaveUtil::EngineFields();
+    auto at = [&](const char* name) -> const Token& {
+        for (size_t k = 0; k < table.size(); ++k)
+            if (std::string(table[k].name) == name) return t[k];
+        throw SaveError(std::string("Engine.txt: no hay campo ") + name);
+    };
+    auto countOf = [&](const char* list) {
+        const size_t n = at(list).items.size();
+        return static_cast<double>(n == 0 ? 0 : n - 1);  // the unused element 0 of a 1-based list
+    };
+    if (at("nDynamicVars").number != countOf("DynamicVars") || countOf("DynamicVarsValue") != countOf("DynamicVars"))
+        throw SaveError("Engine.txt: nDynamicVars no coincide con la lista");
+    if (at("nFreeFlows").number != countOf("FreeFlows")) throw SaveError("Engine.txt: nFreeFlows no coincide");
+    if (at("nActions").number != static_cast<double>(at("Actions").items.size()))
+        throw SaveError("Engine.txt: nActions no coincide");
+    if (at("SecondsAutoSave").number < 1) throw SaveError("Engine.txt: SecondsAutoSave no valido");
+    const double walking = at("nWalkingMovieCharacters").number;
+    if (walking < 0 || walking > engine().MovieCharacters.Count())
+        throw SaveError("Engine.txt: nWalkingMovieCharacters no valido");
+}
+
+const Token& Field(const std::vector<Token>& tokens, const std::vector<FieldSpec<objBlockAdmin>>& table,
+                   const char* name) {
+    for (size_t k = 0; k < table.size(); ++k)
+        if (std::string(table[k].name) == name) return tokens[k];
+    throw SaveError(std::string("no hay campo ") + name);
+}
+
+ParsedSave ParseSave(const std::string& text) {
+    Engine& e = engine();
+    std::map<std::string, std::string> entries = ParseContainer(text);
+    auto take = [&](const std::string& name) {
+        auto it = entries.find(name);
+        if (it == entries.end()) throw SaveError("falta la entrada " + name);
+        std::string content = std::move(it->second);
+        entries.erase(it);
+        return content;
+    };
+    ParsedSave p;
+    for (int n = 1; n <= e.Scenes.Count(); ++n) p.snapshots.push_back(ParseSceneState(*e.Scenes[n], take(SceneEntry(n))));
+    p.playing = ParsePlayingMovies(take("playing.txt"));
+    p.masks = ParseMasks(take("mask.txt"));
+    for (int n = 1; n <= e.Scenes.Count(); ++n) p.properties.push_back(ParseDynVarsOfScene(take(DynVarEntry(n))));
+    p.terrain = ParseTerrain(take("terrain.txt"));
+
+    p.engineRecord = SaveUtil::ParseRecord(SaveUtil::EngineFields(), e, take("Engine.txt"), "Engine.txt");
+    CheckEngineCounts(p.engineRecord);
+    InventoryState inventory;
+    p.inventory = SaveUtil::ParseRecord(SaveUtil::InventoryFields(), inventory, take("Inventario.txt"), "Inventario.txt");
+    if (p.inventory[13].number != static_cast<double>(p.inventory[20].items.size()))
+        throw SaveError("Inventario.txt: nItems no coincide con la lista");
+    p.items = ParsePositional(SaveUtil::ItemFields(), e.Items, take("Items.txt"), "Items.txt");
+    p.characters = ParsePositional(SaveUtil::MovieCharacterFields(), e.MovieCharacters, take("MovieCharacters.txt"),
+                                   "MovieCharacters.txt");
+    for (const std::vector<Token>& c : p.characters)
+        if (c[11].items.size() != c[12].items.size()) throw SaveError("MovieCharacters.txt: camino dañado");
+    for (const std::string& piece : Records(take("WalkingMovieCharacters.txt"), "WalkingMovieCharacters.txt")) {
+        std::string record = piece + kIdSep;
+        p.walking.push_back(IndexBefore(record, e.MovieCharacters.Count(), "WalkingMovieCharacters.txt"));
+    }
+    if (static_cast<double>(p.walking.size()) != p.engineRecord[127].number)
+        throw SaveError("WalkingMovieCharacters.txt: no coincide con nWalkingMovieCharacters");
+    p.scenes = ParsePositional(SaveUtil::SceneFields(), e.Scenes, take("Scenes.txt"), "Scenes.txt");
+    p.flows = ParseIndexed(SaveUtil::FriendFields(), e.Friends, take("Friends.txt"), "Friends.txt");
+    p.voices = ParsePositional(SaveUtil::VoiceFields(), e.Voices, take("Voices.txt"), "Voices.txt");
+    p.sortRules = ParsePositional(SaveUtil::SortRuleFields(), e.SortRules, take("SortRules.txt"), "SortRules.txt");
+    p.tasks = ParseIndexed(SaveUtil::TaskFields(), e.Tasks, take("Tasks.txt"), "Tasks.txt");
+    const std::string admin = take("BlockAdmin.txt");
+    if (e.BlockAdmin) {
+        const auto& table = SaveUtil::BlockAdminFields();
+        p.blockAdmin = SaveUtil::ParseRecord(table, *e.BlockAdmin, admin, "BlockAdmin.txt");
+        const Token& current = Field(p.blockAdmin, table, "curBlock");
+        const Token& index = Field(p.blockAdmin, table, "curBlockIndex");
+        if (current.letter == 'K' ? current.number != index.number : index.number != 0)
+            throw SaveError("BlockAdmin.txt: curBlock no coincide con curBlockIndex");
+        if (Field(p.blockAdmin, table, "DialogWindowVisible").flag && current.letter != 'K')
+            throw SaveError("BlockAdmin.txt: ventana de dialogo sin bloque");
+    } else if (!admin.empty()) {
+        throw SaveError("BlockAdmin.txt: este juego no tiene dialogos");
+    }
+    const std::string typing = take("xFiles.txt");
+    const size_t at = typing.rfind(kRecordSep);
+    if (at == std::string::npos || (typing.substr(at + 3) != "1" && typing.substr(at + 3) != "0"))
+        throw SaveError("xFiles.txt: dañado");
+    p.typingText = typing.substr(0, at);
+    p.typingShown = typing.substr(at + 3) == "1";
+    p.blocks = ParsePositional(SaveUtil::BlockFields(), DialogBlocks(), take("Blocks.txt"), "Blocks.txt");
+    p.minigames = ParsePositional(SaveUtil::MinigameFields(), e.Minigames, take("Minigames.txt"), "Minigames.txt");
+    for (int k = 0; k < e.Minigames.Count(); ++k) {
+        objMinigame* game = e.Minigames[k + 1];
+        if (p.minigames[k][0].number != objMinigame::MINIGAME_IDLE && game->ClipHas("SaveDataGetter"))
+            p.gameData[game->Name] = take(game->Name + "_mg.txt");
+    }
+    for (objCustomData* data : e.CustomData) p.customData.push_back(take(data->Name + "_cd.txt"));
+    if (!entries.empty()) throw SaveError("entrada desconocida: " + entries.begin()->first);
+    return p;
+}
+
+// ---- Applying a checked save ----
+
+template <class Obj, class Objects>
+void ApplyPositional(const std::vector<FieldSpec<Obj>>& table, const Objects& objects,
+                     const std::vector<std::vector<Token>>& records) {
+    size_t k = 0;
+    for (Obj* obj : objects)
+        if (obj && k < records.size()) SaveUtil::ApplyRecord(table, *obj, records[k++]);
+}
+
+void ApplySave(const ParsedSave& p) {
+    Engine& e = engine();
+    for (int n = 1; n <= e.Scenes.Count(); ++n) ApplySceneState(*e.Scenes[n], p.snapshots[n - 1]);
+    ApplyPlayingMovies(p.playing);
+    ApplyMasks(p.masks);
+    for (int n = 1; n <= e.Scenes.Count(); ++n) ApplyDynVarsOfScene(*e.Scenes[n], p.properties[n - 1]);
+    SaveUtil::ApplyRecord(SaveUtil::EngineFields(), e, p.engineRecord);
+    InventoryState inventory;
+    SaveUtil::ApplyRecord(SaveUtil::InventoryFields(), inventory, p.inventory);
+    ApplyTerrain(p.terrain);
+    ApplyPositional(SaveUtil::ItemFields(), e.Items, p.items);
+    for (objItem* item : e.Items)
+        if (item->PerformBaseCache && item->BaseCached) item->UnzipBaseCache(item->ZipBaseCacheBuffer);
+    ApplyPositional(SaveUtil::MovieCharacterFields(), e.MovieCharacters, p.characters);
+    e.WalkingMovieCharacters.Clear();
+    for (int index : p.walking) e.WalkingMovieCharacters.Add(e.MovieCharacters[index]);
+    ApplyPositional(SaveUtil::SceneFields(), e.Scenes, p.scenes);
+    for (const auto& [flow, record] : p.flows) SaveUtil::ApplyRecord(SaveUtil::FriendFields(), *flow, record);
+    ApplyPositional(SaveUtil::VoiceFields(), e.Voices, p.voices);
+    ApplyPositional(SaveUtil::SortRuleFields(), e.SortRules, p.sortRules);
+    for (const auto& [task, record] : p.tasks) SaveUtil::ApplyRecord(SaveUtil::TaskFields(), *task, record);
+    if (e.BlockAdmin) SaveUtil::ApplyRecord(SaveUtil::BlockAdminFields(), *e.BlockAdmin, p.blockAdmin);
+    ApplyPositional(SaveUtil::BlockFields(), DialogBlocks(), p.blocks);
+    ApplyPositional(SaveUtil::MinigameFields(), e.Minigames, p.minigames);
+    for (objMinigame* game : e.Minigames)
+        if (auto it = p.gameData.find(game->Name); it != p.gameData.end()) game->SetSaveData(it->second);
+    int k = 0;
+    for (objCustomData* data : e.CustomData) data->SetSaveData(p.customData[k++]);
+}
+
+// ---- The restore steps that redraw the screen ----
+
+void LoadPopup(rt::DisplayObject* popUp, const rt::Value& text, const rt::Value& fondo, const rt::Value& shadow,
+               const rt::Value& rounded, bool second, const rt::Value& width, const rt::Value& height,
+               const rt::Value& x, const rt::Value& y, const rt::Value& fontSize) {
+    if (!popUp) return;
+    rt::DisplayObject* fieldObject = ChildOf(popUp, "txtPopUp");
+    rt::TextField* field = fieldObject ? fieldObject->asTextField() : nullptr;
+    const bool single = Truthy(shadow);
+    for (const char* bar : {"mcBarFondo", "mcBarFondo2"})
+        if (rt::DisplayObject* b = ChildOf(popUp, bar)) b->setVisible(false);
+    if (field) {
+        field->setWordWrap(!single);
+        field->setMultiline(!single);
+        if (single) field->setWidth(10);
+        field->setText(ToText(text));
+        if (fontSize.isNumber()) {
+            rt::TextFormat format = field->format();
+            format.size = fontSize.asNumber();
+            field->setFormat(format);
+        }
+        if (width.isNumber()) field->setWidth(width.asNumber());
+        if (height.isNumber()) field->setHeight(height.asNumber());
+        for (const char* bar : {"mcBarFondo", "mcBarFondo2"}) {
+            if (rt::DisplayObject* b = ChildOf(popUp, bar)) {
+                b->setWidth(field->width() + 20);
+                b->setHeight(field->height() + 20);
+            }
+        }
+    }
+    if (popUp->hasOperation("SetStyle")) popUp->callOperation("SetStyle", {fondo, Truthy(rounded), single, second});
+    if (x.isNumber()) popUp->setX(x.asNumber());
+    if (y.isNumber()) popUp->setY(y.asNumber());
+}
+
+void RestorePopUps() {
+    const Engine& e = engine();
+    if (rt::DisplayObject* popUp = RootChild("mcPopUp")) {
+        if (e.mcPopUp_visible)
+            LoadPopup(popUp, e.mcPopUp_texto, e.mcPopUp_fondo, e.mcPopUp_shadow, e.mcPopUp_rounded, false,
+                      e.mcPopUp_width, e.mcPopUp_height, e.mcPopUp_x, e.mcPopUp_y, e.mcPopUp_font_size);
+        popUp->setVisible(e.mcPopUp_visible);
+    }
+    if (rt::DisplayObject* popUp = RootChild("mcPopUp2")) {
+        if (e.mcPopUp2_visible)
+            LoadPopup(popUp, e.mcPopUp2_texto, e.mcPopUp2_fondo, e.mcPopUp2_shadow, e.mcPopUp2_rounded, true,
+                      e.mcPopUp2_width, e.mcPopUp2_height, e.mcPopUp2_x, e.mcPopUp2_y, e.mcPopUp2_font_size);
+        popUp->setVisible(e.mcPopUp2_visible);
+    }
+}
+
+void RestoreItemMouseEvents() {
+    for (objItem* item : engine().Items) {
+        if (item->HasMouseEvents && !item->MouseEventsAttached) item->AddItemEvents(true);
+        else if (!item->HasMouseEvents && item->MouseEventsAttached) item->RemoveItemEvents(true);
+    }
+}
+
+void RestoreDialogWindow() {
+    const auto& admin = engine().BlockAdmin;
+    if (!admin) return;
+    if (admin->DialogWindowVisible && admin->curBlock) {
+        admin->curBlock->HideOptions();
+        admin->curBlock->ShowOptions();
+    } else {
+        for (int i = 1; i <= 3 && i < static_cast<int>(admin->Options.size()); ++i)
+            if (admin->Options[i]) admin->Options[i]->setVisible(false);
+    }
+}
+
+void RestoreTimers() {
+    const Engine& e = engine();
+    auto show = [](const char* name, bool visible) {
+        if (rt::DisplayObject* d = RootChild(name)) d->setVisible(visible);
+    };
+    show("mcTimer", e.mcTimerVisible);
+    show("mcTimer2", e.mcTimerVisible2);
+    if (rt::TextField* t = TextFieldOf("mcTimer", "txtTimer")) t->setText(e.mcTimerText);
+    if (rt::TextField* t = TextFieldOf("mcTimer2", "txtTimer")) t->setText(e.mcTimerText2);
+    if (document().IsLocal) {
+        show("btnTimerContinuar", e.btnContinuarVisible);
+        show("btnTimerPausar", e.btnPausarVisible);
+        show("btnTimerAlcanzar", e.btnAlcanzarVisible);
+    }
+}
+
+void RestoreDisplay(const ParsedSave& p) {
+    Engine& e = engine();
+    RestoreWalkingPaths();
+    const bool visible = Inventario::Visible;
+    Inventario::DisplayItems(0, 0);
+    Inventario::SetVisible(visible);
+    if (Inventario::BoxDragged >= 0 && Inventario::BoxDragged < static_cast<int>(Inventario::Boxes.size()))
+        if (rt::DisplayObject* border = ChildOf(Inventario::Boxes[Inventario::BoxDragged].get(), "mcBorde"))
+            border->setVisible(true);
+    RestorePopUps();
+    if (e.SkipIntroVisible) SetRootChildVisible("mcSkipIntroText", true);
+    RestoreItemMouseEvents();
+    RestoreDialogWindow();
+    RestoreTimers();
+    if (rt::DisplayObject* box = RootChild("mcXFiles")) {
+        box->setVisible(p.typingShown);
+        if (p.typingShown)
+            if (rt::TextField* t = TextFieldOf("mcXFiles", "txtTexto1")) t->setText(p.typingText);
+    }
+    if (e.ScreenTask) ShowScreen(e.ScreenTask);
+    if (rt::TextField* code = TextFieldOf("mcIngresoCodigo", "txtCodigo")) code->setText(e.TextoIngresoCodigo);
+    if (e.DialogWindow && e.BlockAdmin) e.DialogWindow->setVisible(e.BlockAdmin->DialogWindowVisible);
+    if (e.curScene && e.curScene->Movie) {
+        e.curScene->Movie->setMouseEnabled(false);
+        e.curScene->Movie->setMouseChildren(false);
+    }
+}
+
+// Clears IsLoadingGame however the load ends.
+struct LoadingFlag {
+    LoadingFlag() { engine().IsLoadingGame = true; }
+    ~LoadingFlag() { engine().IsLoadingGame = false; }
+};
+
+bool StorageReady() {
+    const Engine& e = engine();
+    return e.LocalStorageEnabled && e.GameFolder && DeviceStorage();
+}
+
+void SetPlayerFolder(const std::string& playerName) {
+    Engine& e = engine();
+    e.PlayerFolder = *e.GameFolder + playerName + "/";
+}
+
+// A refused slot is kept for a look later, under another name; the player's slot is then free.
+void KeepRefusedSlotAside() {
+    const Engine& e = engine();
+    rt::Storage* storage = DeviceStorage();
+    if (!storage || !e.PlayerFolder) return;
+    const std::string from = *e.PlayerFolder + kSlotFileName, to = *e.PlayerFolder + kRefusedFileName;
+    if (!storage->exists(rt::Storage::Area::Desktop, from)) return;
+    if (storage->rename(rt::Storage::Area::Desktop, from, to)) WriteLog("La partida rechazada queda en " + to);
+    else WriteLog("WARNING: no se pudo apartar la partida rechazada " + from);
+}
+
+// Writes the empty container (the saved game is given up).
+void EmptySlot() {
+    Engine& e = engine();
+    if (!StorageReady() || !e.SingleSlotFile || !e.PlayerFolder) return;
+    WriteFile(e.PlayerFolder, kSlotFileName, "");
+    e.SlotText.clear();
+}
+
+}  // namespace
+
+// ---- The reader on its own (used by the loader; a fuzzer calls it on any text) ----
+
+bool CheckSavedGameText(const std::string& containerText, std::string* why) {
+    try {
+        ParseSave(containerText);
+        return true;
+    } catch (const SaveError& error) {
+        if (why) *why = error.what();
+        return false;
+    }
+}
+
+// ---- Saving ----
+
+SaveResult SaveGame(const std::string& playerName) {
+    Engine& e = engine();
+    if (!StorageReady()) {
+        WriteLog("WARNING: no se graba la partida: el almacenamiento no esta activo");
+        return SaveResult::Failed;
+    }
+    SetPlayerFolder(playerName);
+    if (!GetSubFolder(*e.GameFolder, playerName)) {
+        WriteLog("WARNING: no se graba la partida: no se pudo crear la carpeta " + *e.PlayerFolder);
+        return SaveResult::Failed;
+    }
+    // A save taken in the light pause finds nothing frozen: it records the moving clips itself.
+    if (!e.FullPause) RecordPlayingClips();
+    SaveWalkingPaths();
+    SaveTimerWidgets();
+    std::string why;
+    std::optional<std::vector<Entry>> entries = CollectEntries(why);
+    if (!entries) {
+        WriteLog("WARNING: no se graba la partida: " + why);
+        return SaveResult::Failed;
+    }
+    for (const Entry& entry : *entries) {
+        if (entry.content.find(e.SlotFileSep) != std::string::npos ||
+            entry.content.find(e.SlotNameSep) != std::string::npos) {
+            WriteLog("WARNING: no se graba la partida: " + entry.name + " contiene un separador");
+            return SaveResult::Failed;
+        }
+    }
+    const std::string text = ContainerText(*entries);
+    // What cannot be read back is not written (a text holding a separator of the format).
+    if (!CheckSavedGameText(text, &why)) {
+        WriteLog("WARNING: no se graba la partida: no se podria leer: " + why);
+        return SaveResult::Failed;
+    }
+    if (!WriteFile(e.PlayerFolder, kSlotFileName, text, &why)) {
+        WriteLog("WARNING: no se graba la partida: " + why);
+        return SaveResult::Failed;
+    }
+    // After the slot: a stamp never vouches for a slot it was not written with.
+    SaveGameVersion();
+    e.SlotText = text;
+    e.nSavedGames = 1;
+    e.NewVersionSaved = e.NewVersion;
+    e.AutoSavePending = false;
+    WriteLog("Termina SaveGame " + DateText(NowDate()));
+    return SaveResult::Saved;
+}
+
+// ---- Loading ----
+
+LoadResult LoadGame(const std::string& playerName) {
+    Engine& e = engine();
+    if (!StorageReady()) return LoadResult::NoSavedGame;
+    SetPlayerFolder(playerName);
+    std::string why;
+    const std::string text = ReadFile(e.PlayerFolder, kSlotFileName, &why);
+    if (text.empty()) {
+        if (why.empty()) return LoadResult::NoSavedGame;
+        WriteLog("La partida grabada no se puede leer: " + why);
+        KeepRefusedSlotAside();
+        return LoadResult::Refused;
+    }
+    LoadGameVersion();
+    if (!LooseEquals(e.SavedGameVersion, document().GameVersion)) {
+        WriteLog("La partida grabada es de otra version: " + ToText(e.SavedGameVersion));
+        KeepRefusedSlotAside();
+        return LoadResult::Refused;
+    }
+    LoadingFlag loading;
+    ParsedSave parsed;
+    try {
+        parsed = ParseSave(text);
+    } catch (const SaveError& error) {
+        WriteLog(std::string("La partida grabada no corresponde a este juego: ") + error.what());
+        KeepRefusedSlotAside();
+        return LoadResult::Refused;
+    }
+    HideMovieScreen();
+    if (e.curScene && e.curScene->Movie) {
+        e.curScene->Movie->setMouseEnabled(true);
+        e.curScene->Movie->setMouseChildren(true);
+    }
+    StopMiniGames();
+    ApplySave(parsed);
+    RestoreDisplay(parsed);
+    e.SlotText = text;
+    WriteLog("Termina LoadGame " + DateText(NowDate()));
+    return LoadResult::Loaded;
+}
+
+void AbortLoadAndExit() {
+    Engine& e = engine();
+    WriteLog("Entra a : AbortLoadAndExit!!!!!!");
+    e.IsLoadingGame = false;
+    if (!e.SingleSlotFile) return;
+    KeepRefusedSlotAside();
+    e.nSavedGames = 0;
+    RemoveEngineListeners();
+    if (const auto& root = document().Root) {
+        root->props().set("LoadAborted", true);
+        root->gotoAndStop("BeginGame2");
+        if (rt::DisplayObject* title = RootChild("mcPresentation"))
+            if (rt::Clip* clip = title->asClip()) clip->gotoAndStop("Incompatible");
+    }
+}
+
+void DeleteSavedGame() {
+    Engine& e = engine();
+    if (!e.SingleSlotFile) return;
+    EmptySlot();
+    e.nSavedGames = 0;
+}
+
+void GlobalSaveFinishGame() {
+    EmptySlot();
+    engine().nSavedGames = 0;
+}
+>>>>>>> 3c1259a (Saved game: the typed value codec, one ordered field table per record, scene snapshots and clip keys, two-phase load that refuses a damaged or foreign file without a trace (kept aside), atomic save that keeps the previous slot; --param LocalStorage=1 turns saving on; an auto-save waits for a quiet moment)

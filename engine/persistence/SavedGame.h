@@ -30,5 +30,9 @@ void DeleteSavedGame();
 // Empties the player's saved game once the story is finished, so that it cannot be continued.
 void GlobalSaveFinishGame();
 
+// Reads and checks a container text ("slot1.txt" without its layers) against the built game, changing
+// nothing; false (with `why`) when a load would refuse it.
+bool CheckSavedGameText(const std::string& containerText, std::string* why = nullptr);
+
 // Writes the log text as "log.txt" (engine/persistence/Files.cpp).
 void SaveLogFile();

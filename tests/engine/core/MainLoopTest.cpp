@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Lookups.h"
 #include "engine/core/MainLoop.h"
+#include "engine/presentation/Inventario.h"
 #include "engine/core/PauseControl.h"
 #include "engine/tasks/Task.h"
 #include "engine/world/Flows.h"
@@ -398,7 +399,7 @@ TEST_F(MainLoopTest, AutoSaveBecomesDueAfterItsSeconds) {
         {5999, false, false, false, false, false},
         {6000, false, false, false, false, true},
         {6000, true, false, false, false, false},   // a running main flow holds it back ...
-        {6621, true, false, false, false, true},    // ... until it is 30 seconds overdue
+        {9000, true, false, false, false, false},   // ... however long it is overdue (a save cannot keep it)
         {6000, false, true, false, false, false},
         {6000, false, false, true, false, false},
         {6000, false, false, false, true, false},
@@ -416,6 +417,9 @@ TEST_F(MainLoopTest, AutoSaveBecomesDueAfterItsSeconds) {
     e.nFreeFlows = 0;
     e.TimerRunning = false;
     doc.Child("mcFacebookShare")->setVisible(false);
+    Inventario::Dragging = true;  // nor during a drag
+    EXPECT_FALSE(AutoSaveDue());
+    Inventario::Dragging = false;
     e.NewVersion = 100 + 7000;
     document().MobileVersion = false;  // 25 frames a second: 280 seconds
     EXPECT_FALSE(AutoSaveDue());
