@@ -1,21 +1,5 @@
 #include "engine/persistence/SavedGame.h"
 
-<<<<<<< HEAD
-#include "engine/core/Engine.h"
-#include "engine/persistence/Files.h"
-
-// Bodies being built: nothing is saved or loaded yet.
-SaveResult SaveGame(const std::string&) { return SaveResult::Failed; }
-LoadResult LoadGame(const std::string&) { return LoadResult::NoSavedGame; }
-void AbortLoadAndExit() {}
-void DeleteSavedGame() {
-    Engine& e = engine();
-    if (!e.SingleSlotFile) return;
-    WriteFile(e.PlayerFolder, "slot1.txt", "");
-    e.nSavedGames = 0;
-}
-void GlobalSaveFinishGame() {}
-=======
 #include <map>
 #include <set>
 
@@ -701,4 +685,3 @@ void GlobalSaveFinishGame() {
     EmptySlot();
     engine().nSavedGames = 0;
 }
->>>>>>> 3c1259a (Saved game: the typed value codec, one ordered field table per record, scene snapshots and clip keys, two-phase load that refuses a damaged or foreign file without a trace (kept aside), atomic save that keeps the previous slot; --param LocalStorage=1 turns saving on; an auto-save waits for a quiet moment)
