@@ -161,11 +161,8 @@ void readTransform(Reader& r, const json& o, Transform& t) {
     auto read = [&](const char* key, double& field, double limit) {
         if (auto v = r.bounded(o, key, field, -limit, limit)) field = *v;
     };
-    if (o.contains("scale")) {
-        double scale = t.scaleX;
-        read("scale", scale, kMaxScale);
-        t.scaleX = t.scaleY = scale;
-    }
+    if (auto scale = r.bounded(o, "scale", t.scaleX, -kMaxScale, kMaxScale); scale && o.contains("scale"))
+        t.scaleX = t.scaleY = *scale;
     read("x", t.x, kMaxCoordinate);
     read("y", t.y, kMaxCoordinate);
     read("scaleX", t.scaleX, kMaxScale);

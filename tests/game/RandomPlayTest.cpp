@@ -1,7 +1,8 @@
 // The whole game played headless by seeded random input: taps anywhere on the stage, keys and Back
 // presses, then a calm stretch without input. Every run must end normally, with no sanitizer report and no
 // ERROR or FATAL line, in a state from which the game goes on: during the calm stretch a question comes to
-// wait for its answer, or the game reaches its finish screen.
+// wait for its answer or the pause menu waits for the player's choice, or the game reaches its finish
+// screen.
 //
 // A few seeds run in the suite; scripts/random-play.sh runs many (ZUVOZ_RANDOM_PLAY_SEEDS="1-500", and
 // ZUVOZ_RANDOM_PLAY_FRAMES for the length of the random stretch, ZUVOZ_RANDOM_PLAY_KEEP=1 to keep every
@@ -86,6 +87,8 @@ struct Screen {
             path.resize(slash);
         }
     }
+    // The pause menu, which waits for the player's choice.
+    bool PauseMenuShown() const { return Shown("root/mcExit"); }
     // A question shown in a room on the stage (rooms not being played are moved far above it).
     bool QuestionWaiting() const {
         for (const auto& [path, o] : objects) {
@@ -152,9 +155,9 @@ TEST_P(RandomPlayTest, EndsWhereTheGameGoesOn) {
         const json dump = json::parse(text);
         Screen screen;
         for (const auto& o : dump["objects"]) screen.objects[o["path"].get<std::string>()] = &o;
-        goesOn = screen.QuestionWaiting();
+        goesOn = screen.QuestionWaiting() || screen.PauseMenuShown();
     }
-    EXPECT_TRUE(goesOn) << "seed " << seed << ": no question came and the game did not finish; log tail:\n"
+    EXPECT_TRUE(goesOn) << "seed " << seed << ": no question or pause menu came and the game did not finish; log tail:\n"
                         << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
 }
 
