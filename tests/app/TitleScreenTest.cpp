@@ -393,8 +393,9 @@ TEST_F(TitleScreenTest, SetupButtonHidesItselfInTheInstalledApplicationOutsideTe
     }
 }
 
-// The player's road on the command line: the title, the language page, English, the instructions, the game.
-TEST(TitleScreenCommandLine, DirectStartOffLeadsThroughTheTitleIntoTheGame) {
+// The player's road on the command line: the title, the language page, English, the instructions, the game;
+// with storage on, the next start is in English (and, English, asks first for the language).
+TEST(TitleScreenCommandLine, DirectStartOffLeadsThroughTheTitleIntoTheGameInTheChosenLanguage) {
     namespace fs = std::filesystem;
     std::string pattern = (fs::temp_directory_path() / "zuvoz-title-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -406,11 +407,13 @@ TEST(TitleScreenCommandLine, DirectStartOffLeadsThroughTheTitleIntoTheGame) {
                  "60 tap 400 308\n"   // Play
                  "80 tap 400 498\n";  // Continue
     }
-    const std::string cmd = "cd '" + dir.string() + "' && timeout 120 '" + std::string(ZUVOZ_BIN) +
-                            "' --headless --storage storage --param DirectStart=0 --frames 90 --input taps.txt"
-                            " --dump-tree 79:instructions.json --dump-tree 90:game.json >out.txt 2>&1";
-    int status = std::system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
+    auto run = [&](const std::string& args) {
+        const std::string cmd = "cd '" + dir.string() + "' && timeout 120 '" + std::string(ZUVOZ_BIN) +
+                                "' --headless --storage storage --param DirectStart=0 --param LocalStorage=1 " +
+                                args + " >>out.txt 2>&1";
+        int status = std::system(cmd.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
+    };
     auto find = [&](const std::string& file, const std::string& path) {
         std::ifstream in(dir / file);
         nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
@@ -419,10 +422,15 @@ TEST(TitleScreenCommandLine, DirectStartOffLeadsThroughTheTitleIntoTheGame) {
                 if (o["path"] == path) return o;
         return nlohmann::json();
     };
+    run("--frames 90 --input taps.txt --dump-tree 79:instructions.json --dump-tree 90:game.json");
     EXPECT_EQ(find("instructions.json", "root/mcPresentation")["label"], "Instructions");
     EXPECT_EQ(find("instructions.json", "root/mcPresentation/mcInstrucciones")["label"], "English");
     EXPECT_EQ(find("game.json", "root")["label"], "BeginGame");
     EXPECT_TRUE(find("game.json", "root/mcPresentation").is_null());
+
+    run("--frames 15 --dump-tree 15:next.json");
+    EXPECT_EQ(find("next.json", "root/mcPresentation")["label"], "Language");
+    EXPECT_EQ(find("next.json", "root/mcPresentation/mcTextoElegirIdioma")["label"], "English");
     std::error_code ec;
     fs::remove_all(dir, ec);
 }
