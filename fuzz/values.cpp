@@ -1,5 +1,6 @@
 // Loose values and condition strings. Invariants: a number printed reads back as itself; case changes
-// keep a text's length; a condition string gives the same answer when asked twice.
+// keep an ASCII text's length; a condition string gives the same answer when asked twice.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -35,7 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         double back = TextToNumber(NumberToText(n));
         fuzz::check(back == n || (std::isnan(back) && std::isnan(n)), "'" + NumberToText(n) + "' read back differently");
     }
-    fuzz::check(UpperCase(text).size() == size && LowerCase(text).size() == size, "a case change changed the length");
+    // Letters beyond ASCII may change their length in UTF-8 ("ı" becomes "I"); ASCII ones never do.
+    const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    fuzz::check(!ascii || (UpperCase(text).size() == size && LowerCase(text).size() == size),
+                "a case change changed the length of an ASCII text");
 
     // The first line as the value, the second as the operator, the rest as the other value.
     size_t a = text.find('\n'), b = a == std::string::npos ? a : text.find('\n', a + 1);
