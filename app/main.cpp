@@ -1,17 +1,19 @@
 // The program: reads the command line, starts the window or the headless host, loads the art and puts the
 // root clip on the stage.
 #include <iostream>
+#include <string>
 
 #include "app/shell/Behaviours.h"
 #include "platform/Host.h"
 #include "platform/HostOptions.h"
 #include "platform/Library.h"
+#include "platform/Log.h"
 #include "platform/Stage.h"
 
 int main(int argc, char** argv) {
     auto parsed = rt::parseHostOptions(argc, argv);
     if (!parsed.ok()) {
-        std::cerr << "zuvoz: " << parsed.error << "\n" << rt::usageText();
+        std::cerr << "zuvoz: " << parsed.error << "\nTry 'zuvoz --help' for the options.\n";
         return 2;
     }
     if (parsed.options.help) {
@@ -20,6 +22,10 @@ int main(int argc, char** argv) {
     }
     rt::setHostOptions(std::move(parsed.options));
     const rt::HostOptions& options = rt::hostOptions();
+    if (std::string problem = rt::checkHostFiles(options); !problem.empty()) {
+        std::cerr << "zuvoz: " << problem << "\n";
+        return 2;
+    }
 
     // Declared in this order so that the host goes first, then the stage with its clips, then the library
     // that the clips refer to.
@@ -31,7 +37,13 @@ int main(int argc, char** argv) {
 
     app::RegisterBehaviours();
     const std::string artDir = options.artDir.empty() ? rt::defaultArtDir(ZUVOZ_ART_DIR) : options.artDir;
-    library.loadDirectory(artDir);  // a damaged file is reported and skipped
+    // A fault inside a file is reported and that piece left out; a file that cannot be read at all would
+    // leave the game waiting for rooms that never come, so it stops the program.
+    library.loadDirectory(artDir);
+    for (const std::string& file : library.filesLeftOut()) {
+        std::cerr << "zuvoz: the art file '" << file << "' is damaged (see above); the game cannot start\n";
+    }
+    if (!library.filesLeftOut().empty()) return 1;
     auto root = library.create(library.rootSymbol());
     if (!root) {
         std::cerr << "zuvoz: the art in '" << artDir << "' has no root symbol\n";
@@ -39,5 +51,7 @@ int main(int argc, char** argv) {
     }
     root->setName("root");
     stage.addChild(root);
-    return host->run(stage);
+    const int code = host->run(stage);
+    rt::reportRepeats();
+    return code;
 }

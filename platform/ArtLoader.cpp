@@ -768,6 +768,7 @@ bool Library::loadDirectory(const std::string& dir) {
             Reader(file.string(), errors_).report("cannot be read; the file is left out");
         else if (readDocument(text.str(), file.string(), dir_, errors_, doc))
             docs.push_back(std::move(doc));
+        if (!in || docs.empty() || docs.back().source != file.string()) filesLeftOut_.push_back(file.string());
     }
     if (ec) Reader(dir, errors_).report("listing failed: " + ec.message());
     addDocuments(*this, docs, errors_, rootSymbol_);

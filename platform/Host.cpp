@@ -1,6 +1,11 @@
 #include "platform/Host.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -14,6 +19,55 @@
 namespace rt {
 
 Host::~Host() = default;
+
+namespace {
+
+struct LogFile {
+    explicit LogFile(const std::string& path) : path(path), out(path, std::ios::trunc) {}
+    // A write that fails (a full disk) is said once on stderr; the file stops there.
+    void write(const std::string& line) {
+        if (failed) return;
+        out << line << '\n';
+        out.flush();
+        if (!out) {
+            failed = true;
+            std::cerr << "host: cannot write the log file '" << path << "' (disk full?); it stops here\n";
+        }
+    }
+    std::string path;
+    std::ofstream out;
+    bool failed = false;
+};
+
+// Why a folder cannot hold the run's files ("" when it can): it is made when missing, and a file is
+// written and removed in it, which also finds a read-only file system.
+std::string folderProblem(const std::string& dir) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (!fs::is_directory(dir)) return ec ? ec.message() : "not a folder";
+    const fs::path probe = fs::path(dir) / (".zuvoz-probe-" + std::to_string(::getpid()));
+    std::ofstream(probe) << "";
+    if (!fs::exists(probe, ec)) return std::strerror(EACCES);
+    fs::remove(probe, ec);
+    return "";
+}
+
+}  // namespace
+
+std::string checkHostFiles(const HostOptions& options) {
+    if (!options.logFile.empty()) {
+        std::ofstream file(options.logFile, std::ios::app);  // made when missing, left as it is
+        if (!file) {
+            const int error = errno;
+            return "cannot write the log file '" + options.logFile + "'" + (error ? ": " + std::string(std::strerror(error)) : "");
+        }
+    }
+    if (!options.storageDir.empty())
+        if (std::string why = folderProblem(options.storageDir); !why.empty())
+            return "cannot use the storage folder '" + options.storageDir + "': " + why;
+    return "";
+}
 
 std::unique_ptr<Host> makeHost(const HostOptions& options) {
     if (options.headless) return std::make_unique<HeadlessHost>(options);
@@ -32,23 +86,18 @@ void installCommonServices(const HostOptions& options, const std::string& defaul
     for (const auto& [key, value] : options.params) s.loader->parameters[key] = value;
 
     if (!options.logFile.empty()) {
-        // The file stays open for the whole run; each line is flushed so that a crash keeps it.
-        auto file = std::make_shared<std::ofstream>(options.logFile, std::ios::trunc);
-        if (!*file) {
+        // The file stays open for the whole run; each line is flushed so that a crash keeps it. The
+        // runtime's warnings and errors go there and to stderr, the game's debug log only there.
+        auto file = std::make_shared<LogFile>(options.logFile);
+        if (!file->out) {
             logLine("host: cannot open the log file '" + options.logFile + "'");
             return;
         }
-        // A write that fails (a full disk) is said once on stderr; the lines still go there.
-        setLogSink([file, path = options.logFile, failed = false](const std::string& line) mutable {
-            std::cerr << line << '\n';
-            if (failed) return;
-            *file << line << '\n';
-            file->flush();
-            if (!*file) {
-                failed = true;
-                std::cerr << "host: cannot write the log file '" << path << "' (disk full?); it stops here\n";
-            }
+        setLogSink([file](const std::string& line) {
+            printOnce(line);
+            file->write(line);
         });
+        setDebugSink([file](const std::string& line) { file->write(line); });
     }
 }
 

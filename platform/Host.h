@@ -3,6 +3,7 @@
 // fast as it can, for tests and scripted runs). Both install the run's services first and follow the
 // scripted input and outputs of the command line (HostOptions).
 #include <memory>
+#include <string>
 
 #include "platform/HostOptions.h"
 
@@ -24,9 +25,14 @@ public:
 // The headless host for --headless, else the window host.
 std::unique_ptr<Host> makeHost(const HostOptions& options);
 
+// Checks the files the command line names before anything starts: the --log file can be written, the
+// --storage folder exists (it is made when missing) and takes files. Answers what is wrong, "" when
+// nothing is.
+std::string checkHostFiles(const HostOptions& options);
+
 // The services both hosts share: storage under --storage (else `defaultStorageRoot`, unless empty: then
-// the default services' own root stays), the loader parameters of --param, and the runtime's log lines
-// copied into --log.
+// the default services' own root stays), the loader parameters of --param, and the --log file (the runtime's
+// warnings and errors and the game's debug log).
 void installCommonServices(const HostOptions& options, const std::string& defaultStorageRoot);
 
 }  // namespace rt

@@ -22,6 +22,8 @@ public:
     // Reads one art document from text (tests); `source` names it in error messages.
     bool loadText(const std::string& json, const std::string& source);
     const std::vector<std::string>& errors() const { return errors_; }
+    // The art files of loadDirectory that were left out whole (unreadable, not valid JSON, not an object).
+    const std::vector<std::string>& filesLeftOut() const { return filesLeftOut_; }
 
     void addSymbol(SymbolDef def);
     const SymbolDef* symbol(const std::string& id) const;            // by id
@@ -56,6 +58,7 @@ private:
     std::map<std::string, std::shared_ptr<const SymbolDef>> byId_;
     std::map<std::string, std::shared_ptr<const SymbolDef>> byLinkage_;
     std::vector<std::string> errors_;
+    std::vector<std::string> filesLeftOut_;
     std::string rootSymbol_;
     std::string dir_;
 };

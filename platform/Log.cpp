@@ -1,25 +1,64 @@
 #include "platform/Log.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
 
 namespace rt {
 
 namespace {
-LogSink& sink() {
-    static LogSink* s = new LogSink();  // never destroyed: objects may log while the process ends
+struct Sinks {
+    LogSink log, debug;
+    std::mutex mutex;  // the counts of printOnce (sounds may report from their own thread)
+    std::unordered_map<std::string, size_t> times;
+    std::vector<std::string> order;  // lines in the order they first came
+};
+Sinks& sinks() {
+    static Sinks* s = new Sinks();  // never destroyed: objects may log while the process ends
     return *s;
 }
 }  // namespace
 
 void logLine(const std::string& line) {
-    if (sink()) {
-        sink()(line);
+    if (sinks().log) {
+        sinks().log(line);
         return;
     }
+    printOnce(line);
+}
+
+void setLogSink(LogSink s) { sinks().log = std::move(s); }
+
+void debugLine(const std::string& line) {
+    if (sinks().debug) sinks().debug(line);
+}
+
+void setDebugSink(LogSink s) { sinks().debug = std::move(s); }
+
+void printOnce(const std::string& line) {
+    Sinks& s = sinks();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (s.times.empty()) {
+        static bool registered = false;
+        if (!registered) std::atexit(reportRepeats);
+        registered = true;
+    }
+    if (s.times[line]++ > 0) return;
+    s.order.push_back(line);
     std::fprintf(stderr, "%s\n", line.c_str());
 }
 
-void setLogSink(LogSink s) { sink() = std::move(s); }
+void reportRepeats() {
+    Sinks& s = sinks();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    for (const std::string& line : s.order)
+        if (size_t n = s.times[line]; n > 1) std::fprintf(stderr, "(%zu times in all) %s\n", n, line.c_str());
+    s.times.clear();
+    s.order.clear();
+    std::fflush(stderr);
+}
 
 std::string printable(const std::string& text) {
     std::string out;

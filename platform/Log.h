@@ -1,6 +1,8 @@
 #pragma once
-// The runtime's own diagnostics (bad art, missing labels, refused addresses). Lines go to stderr unless a
-// sink is installed; tests install one to read them.
+// Two streams of text. The runtime's diagnostics (bad art, missing labels, refused addresses: warnings and
+// errors) go to the installed sink, else to stderr; tests install a sink to read them. The game's debug log
+// goes to the debug sink only (the host's --log file) and is dropped without one, so the terminal only
+// ever shows what is wrong.
 #include <functional>
 #include <string>
 
@@ -9,6 +11,16 @@ namespace rt {
 void logLine(const std::string& line);
 using LogSink = std::function<void(const std::string&)>;
 void setLogSink(LogSink sink);  // empty restores stderr
+
+void debugLine(const std::string& line);
+void setDebugSink(LogSink sink);  // empty drops the debug log
+
+// stderr with repeats folded: the first of equal lines is printed, the later ones are only counted.
+void printOnce(const std::string& line);
+// For each line printed more than once, says on stderr how often it came; then forgets the counts.
+// Runs at exit too.
+void reportRepeats();
+
 // Outside text made safe for one log line: control characters become '?'.
 std::string printable(const std::string& text);
 

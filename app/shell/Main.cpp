@@ -77,11 +77,12 @@ void WireToRootOperation(const std::string& buttonName, const std::string& opera
     });
 }
 
-// The host's --log: the game's debug log is on and every line goes to the host's log file.
+// The host's --log: the game's debug log is on and every line goes to the host's log file (not to the
+// terminal, which shows only warnings and errors).
 void ApplyHostLogOption() {
     if (rt::hostOptions().logFile.empty()) return;
     Main::LogEnabled = true;
-    logState().LineSink = [](const std::string& line) { rt::logLine(line); };
+    logState().LineSink = [](const std::string& line) { rt::debugLine(line); };
 }
 
 void PublishSwitches() {

@@ -6,6 +6,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -87,8 +88,10 @@ long pngPixel(const std::string& path, int x, int y) {
     return rgb;
 }
 
-TEST_F(CliTest, BadArgumentsPrintTheUsageAndExitWith2) {
+TEST_F(CliTest, BadArgumentsSayWhatIsWrongAndExitWith2) {
     std::ofstream(file("bad-input.txt")) << "1 tap 10 10\n2 wave\n";
+    std::ofstream(file("blocker")) << "";
+    fs::create_directories(file("read-only"));
     struct Case {
         std::string args, mentions;
     } cases[] = {
@@ -97,16 +100,43 @@ TEST_F(CliTest, BadArgumentsPrintTheUsageAndExitWith2) {
         {"--screenshot nope.png", "FRAME:FILE"},
         {"--headless --input '" + file("bad-input.txt") + "'", "bad-input.txt:2:"},
         {"--frames 3 --dump-tree 9:late.json", "late.json"},
+        // Files the run needs, checked before the game starts.
+        {"--headless --log '" + file("blocker/run.log") + "'", "cannot write the log file '" + file("blocker/run.log")},
+        {"--headless --log '" + dir + "'", "cannot write the log file"},
+        {"--headless --storage '" + file("blocker/data") + "'", "cannot use the storage folder '" + file("blocker/data")},
+        {"--headless --storage '" + file("blocker") + "'", "cannot use the storage folder"},
+        {"--headless --storage /proc/zuvoz", "cannot use the storage folder '/proc/zuvoz'"},
     };
     for (const auto& c : cases) {
         auto r = run(c.args);
         EXPECT_EQ(r.code, 2) << c.args;
-        EXPECT_NE(r.err.find("usage: zuvoz"), std::string::npos) << c.args << "\n" << r.err;
         EXPECT_NE(r.err.find(c.mentions), std::string::npos) << c.args << "\n" << r.err;
+        // One line of what is wrong (and for a usage error a pointer to --help), not the whole usage.
+        EXPECT_EQ(r.err.find("usage: zuvoz"), std::string::npos) << c.args << "\n" << r.err;
+        EXPECT_LE(std::count(r.err.begin(), r.err.end(), '\n'), 2) << c.args << "\n" << r.err;
     }
+    EXPECT_NE(run("--bogus").err.find("zuvoz --help"), std::string::npos);
     auto help = run("--help");
     EXPECT_EQ(help.code, 0);
     EXPECT_NE(help.out.find("--screenshot FRAME:FILE"), std::string::npos);
+}
+
+// Art that cannot be read stops the program with an error instead of leaving it waiting for its rooms.
+TEST_F(CliTest, DamagedArtIsAnErrorAndAFailedRun) {
+    fs::create_directories(file("art"));
+    for (const auto& entry : fs::directory_iterator(kFixtureArt)) fs::copy(entry.path(), file("art"));
+    std::ofstream(file("art/room.json")) << "{\"symbols\": [{\"id\": \"Room\", \"shapes\": [";
+    auto r = run(base() + "--headless --frames 3 --art '" + file("art") + "'");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("the art file '" + file("art/room.json") + "' is damaged"), std::string::npos) << r.err;
+}
+
+// The game's debug log goes to the --log file only; the terminal is kept for warnings and errors.
+TEST_F(CliTest, TheDebugLogGoesToTheLogFileOnly) {
+    auto r = run(base() + "--headless --frames 20 --log '" + file("run.log") + "'");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(readAll(file("run.log")).find("Entra a BypassIntro"), std::string::npos);
+    EXPECT_EQ(r.err.find("Entra a BypassIntro"), std::string::npos) << r.err;
 }
 
 TEST_F(CliTest, HeadlessRunDumpsTheTree) {

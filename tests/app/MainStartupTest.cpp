@@ -202,7 +202,7 @@ TEST_F(MainStartupTest, AskingForThePermissionHoldsFrameTwoUntilTheAnswer) {
 
 TEST_F(MainStartupTest, HostLogOptionWritesTheGameLog) {
     std::vector<std::string> hostLines;
-    rt::setLogSink([&](const std::string& line) { hostLines.push_back(line); });
+    rt::setDebugSink([&](const std::string& line) { hostLines.push_back(line); });
     rt::HostOptions options;
     options.logFile = "zuvoz.log";
     rt::setHostOptions(options);
@@ -211,6 +211,7 @@ TEST_F(MainStartupTest, HostLogOptionWritesTheGameLog) {
     TickUntilFrame(7);
     EXPECT_TRUE(document().LogEnabled);
     EXPECT_NE(std::find(hostLines.begin(), hostLines.end(), "Entra a BypassIntro"), hostLines.end());
+    rt::setDebugSink({});
 }
 
 TEST_F(MainStartupTest, EndScreenExitsWithCodeZero) {

@@ -157,6 +157,15 @@ TEST(Letterbox, StageKeyCodes) {
 
 namespace {
 
+TEST(Log, StderrShowsEachLineOnceAndCountsItsRepeatsAtTheEnd) {
+    testing::internal::CaptureStderr();
+    for (const char* line : {"a", "b", "a", "a"}) rt::printOnce(line);
+    rt::reportRepeats();
+    rt::printOnce("a");  // the counts start again
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "a\nb\n(3 times in all) a\na\n");
+    rt::reportRepeats();
+}
+
 TEST_F(HostScriptTest, ALogFileOnAFullDiskIsReportedOnceOnStderr) {
     rt::HostOptions options;
     options.logFile = "/dev/full";
@@ -165,6 +174,7 @@ TEST_F(HostScriptTest, ALogFileOnAFullDiskIsReportedOnceOnStderr) {
     for (int i = 0; i < 3; ++i) rt::logLine("line " + std::to_string(i));
     std::string err = testing::internal::GetCapturedStderr();
     rt::setLogSink({});
+    rt::setDebugSink({});
     std::string said = "cannot write the log file '/dev/full'";
     ASSERT_NE(err.find(said), std::string::npos) << err;
     EXPECT_EQ(err.find(said), err.rfind(said)) << err;
