@@ -303,6 +303,29 @@ void Stage::dispatchOnStage(Event& e) {
     invokeListeners(e);
 }
 
+namespace {
+Point pointerIn(const DisplayObject& object, double x, double y) {
+    const DisplayObject* parent = object.parent();
+    return parent ? parent->globalToLocal({x, y}) : Point{x, y};
+}
+}  // namespace
+
+void Stage::startDrag(DisplayObject* object) {
+    dragged_ = keepAlive(object);
+    if (object) dragPointer_ = pointerIn(*object, mouseX_, mouseY_);
+}
+
+void Stage::stopDrag() { dragged_.reset(); }
+
+void Stage::followPointer() {
+    std::shared_ptr<DisplayObject> object = dragged_.lock();
+    if (!object) return;
+    const Point p = pointerIn(*object, mouseX_, mouseY_);
+    object->setX(object->x() + (p.x - dragPointer_.x));
+    object->setY(object->y() + (p.y - dragPointer_.y));
+    dragPointer_ = p;
+}
+
 void Stage::deliver(const InputEvent& in) {
     using T = InputEvent::Type;
     switch (in.type) {
@@ -311,6 +334,7 @@ void Stage::deliver(const InputEvent& in) {
         case T::PointerUp: {
             mouseX_ = in.x;
             mouseY_ = in.y;
+            followPointer();
             DisplayObject* target = pointerTarget(in.x, in.y);
             auto keep = keepAlive(target);
             updateHover(target);

@@ -61,6 +61,11 @@ public:
 
     // The topmost object under a stage point that pointer switches allow, or null.
     DisplayObject* hitTarget(double x, double y);
+    // One object at a time follows the pointer: every pointer move shifts it by the pointer's move, in its
+    // parent's space (so moves made by code in between are kept). Starting another drag ends the first.
+    void startDrag(DisplayObject* object);
+    void stopDrag();
+    DisplayObject* dragged() const { return dragged_.lock().get(); }
     // Pointer cursor shown or hidden (the window host reads it).
     bool pointerVisible() const { return pointerVisible_; }
     void setPointerVisible(bool v) { pointerVisible_ = v; }
@@ -103,6 +108,9 @@ private:
     };
     std::deque<Queued> queue_;
     bool pointerDown_ = false;
+    std::weak_ptr<DisplayObject> dragged_;               // follows the pointer
+    Point dragPointer_;                                  // the pointer in its parent's space, last seen
+    void followPointer();
     std::weak_ptr<DisplayObject> pressed_;               // got the pointer-down
     bool pressedStage_ = false;                          // ... or the stage did
     std::vector<std::weak_ptr<DisplayObject>> hovered_;  // under the pointer: target, then ancestors

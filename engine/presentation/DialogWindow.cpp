@@ -175,8 +175,11 @@ void SetDialogWindowVisible(bool visible) {
 void ProcessInventoryMouse() {
     Engine& e = engine();
     if (e.curFlowFriend) return;
-    // The drag hit test belongs to the selection work; with nothing dragged the box caption shows.
-    if (Inventario::Dragging) return;
+    if (Inventario::Dragging) {
+        // In mouse mode the carried copy is tested every frame for its caption; a touch is tested at the press.
+        if (!e.TouchMode) Inventario::CheckDragHit();
+        return;
+    }
     rt::DisplayObject* popUp = ChildOf(document().Root.get(), "mcPopUp");
     if (!(popUp && popUp->visible())) Inventario::ShowBoxCaption();
 }

@@ -300,6 +300,10 @@ int Inventario::FindItemBox(objItem* item) {
 
 void Inventario::ClearBoxItems(int firstBox) {
     for (int box = std::max(firstBox, 0); box < static_cast<int>(Boxes.size()); ++box) {
+        // The item leaves the box: it must not lead back to it (a selection or costume refresh would
+        // reach another item's copies there).
+        if (objItem* shown = Boxes[box]->props().get("Item").asObject<objItem>(); shown && shown->BoxIndex == box)
+            shown->BoxIndex.reset();
         Boxes[box]->props().set("Item", rt::Value());
         if (rt::DisplayObject* counter = Boxes[box]->getChildByName("txtCounter")) counter->setVisible(false);
     }
@@ -563,18 +567,3 @@ int Inventario::InterruptWalkFlow(bool fromRelease) {
     }
     return e.curFlowFriend ? 0 : 1;
 }
-
-// ---- Selection, drag and drop, captions ----
-// Selection, drag and drop are not built yet: these leave everything as it is.
-
-void Inventario::EndDrag() {}
-void Inventario::CancelDrag() {}
-void Inventario::StartItemDrag(std::shared_ptr<rt::DisplayObject>, bool) {}
-void Inventario::HideTargetCaptions() {}
-void Inventario::ShowTargetCaption(objItem*, objItem*, objFriend*, bool) {}
-void Inventario::OnTargetRollOut(objItem*, objItem*, objFriend*) {}
-void Inventario::ShowBoxCaption() {}
-void Inventario::CancelDragIfNotAllowed() {}
-void Inventario::OnBoxPress(rt::Event&) {}
-void Inventario::OnBoxRollOver(rt::Event&) {}
-void Inventario::OnBoxRollOut(rt::Event&) {}

@@ -234,9 +234,7 @@ void objTask::PerformInventory() {
         graph->gotoAndStop(ExpandedText(rt::Value(FrameLabel)));
         graph->props().set("IsPlaying", false);
     }
-    if (sub == "SELECT_LAST_DRAGGED") {
-        WriteLog("WARNING: SELECT_LAST_DRAGGED aun no esta disponible en el inventario");
-    }
+    if (sub == "SELECT_LAST_DRAGGED") Inventario::SelectDraggedItem();
     if (item && (op == "ADD" || op == "DELETE" || op == "INSERT")) {
         const bool hidden = !Inventario::Visible;
         if (hidden) Inventario::SetVisible(true);
@@ -287,7 +285,7 @@ void objTask::PerformStartDrag() {
         if (ParentFlow && ParentFlow->DragMovie) Inventario::StartItemDrag(ParentFlow->DragMovie, true);
     } else if (sub == "ITEM") {
         objItem* item = FindItem(ItemName, rt::Value(), this);
-        const int box = item && item->BoxIndex ? *item->BoxIndex : -1;
+        const int box = Inventario::FindItemBox(item);
         if (box >= 0 && box < static_cast<int>(Inventario::DragBoxes.size()) && Inventario::DragBoxes[box]) {
             Inventario::StartItemDrag(Inventario::DragBoxes[box], true);
         } else {

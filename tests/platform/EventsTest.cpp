@@ -229,6 +229,30 @@ TEST_F(PointerTest, ButtonsFollowThePointerAndADisabledOnePassesItOn) {
     EXPECT_EQ(rec.joined(), "click:back@back");
 }
 
+// A dragged clip inside a scaled parent moves by the pointer's move in its parent's space; moves made by
+// code in between are kept, and it stays where it is once the drag stops.
+TEST_F(PointerTest, ADraggedObjectFollowsThePointerUntilTheDragStops) {
+    panel->setScaleX(2);
+    move(100, 100);
+    w.stage->tick();
+    w.stage->startDrag(inner);
+    EXPECT_EQ(w.stage->dragged(), inner);
+    move(140, 120);
+    w.stage->tick();
+    EXPECT_DOUBLE_EQ(inner->x(), 10 + 20);  // 40 px on the stage is 20 in the panel
+    EXPECT_DOUBLE_EQ(inner->y(), 10 + 20);
+    inner->setY(0);
+    press(150, 120);
+    w.stage->tick();
+    EXPECT_DOUBLE_EQ(inner->x(), 35);
+    EXPECT_DOUBLE_EQ(inner->y(), 0);
+    w.stage->stopDrag();
+    move(300, 300);
+    w.stage->tick();
+    EXPECT_DOUBLE_EQ(inner->x(), 35);
+    EXPECT_EQ(w.stage->dragged(), nullptr);
+}
+
 TEST(Events, KeysAndApplicationEventsArriveOnTheStage) {
     World w;
     Recorder rec;

@@ -9,57 +9,13 @@
 #include "engine/world/Flows.h"
 #include "engine/world/Item.h"
 #include "engine/world/Scene.h"
-#include "fixtures/FlowFixture.h"
+#include "InventoryFixture.h"
 #include "platform/Display.h"
 #include "platform/Library.h"
 
 namespace {
 
-// Three boxes on the root and items whose clips have an "Inventory" frame and a library symbol.
-class InventarioTest : public fixtures::FlowTest {
-protected:
-    void SetUp() override {
-        FlowTest::SetUp();
-        rt::SymbolDef def;
-        def.id = def.linkage = "ObjetoInventario";
-        def.frames = 2;
-        def.labels = {{1, "Normal"}, {2, "Inventory"}};
-        library.addSymbol(def);
-        rt::Library::setCurrent(&library);
-        fixtures::AddClip(doc.root.get(), "mcFondoInventario");
-        for (int n = 1; n <= 3; ++n) {
-            auto box = fixtures::MakeClip("mcBox" + std::to_string(n));
-            doc.root->addChild(box);
-            fixtures::AddBoxClip(box.get(), "mcShowBox", 0, 0, 40, 40);
-            fixtures::AddClip(box.get(), "mcDragBox");
-            fixtures::AddBoxClip(box.get(), "mcFondo", 0, 0, 40, 40);
-            fixtures::AddClip(box.get(), "mcBorde");
-            auto counter = rt::makeTextField();
-            counter->setName("txtCounter");
-            box->addChild(counter);
-            Inventario::AddBox(box, "UP");
-        }
-    }
-    void TearDown() override {
-        rt::Library::setCurrent(nullptr);
-        Inventario::Reset();
-    }
-    objItem* Thing(const std::string& id) {
-        const std::string clip = "mc" + id;
-        fixtures::AddClip(room->Movie.get(), clip, 2, {"Normal", "Inventory"});
-        objItem* item = AddItem(rt::Value(clip), id, "W");
-        item->ExportMovieName = "ObjetoInventario";
-        BuildItemIndex();
-        return item;
-    }
-    objItem* Shown(int box) const { return Inventario::Boxes[box]->props().get("Item").asObject<objItem>(); }
-    std::string Counter(int box) const {
-        auto* field = Inventario::Boxes[box]->getChildByName("txtCounter")->asTextField();
-        return field->visible() ? field->text() : "";
-    }
-
-    rt::Library library;
-};
+using inventory_test::InventarioTest;
 
 TEST_F(InventarioTest, AddingShowsTheNewestFirstAndKeepsOneEntryPerItem) {
     objItem* a = Thing("LLAVE");
