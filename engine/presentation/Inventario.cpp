@@ -118,6 +118,7 @@ void Inventario::Reset() {
     LabelFromDragHit = AnulaBoxOnPress = AnularDragBoxOnPress = false;
     LastBoxPressed = nullptr;
     BoxHit = -1;
+    SwappedActor = nullptr;
     AuxRelease = swAuxDrag = Dragging = false;
     BoxDragged = -1;
     ItemDragged = LastItemDragged = CurTargetItem = ItemRolled = nullptr;

@@ -48,6 +48,9 @@ public:
     static inline objFriend* CurFriend = nullptr;      // [S]
     static inline objItem* ItemRolled = nullptr;       // [S] the item whose caption is shown
     static inline int BoxHit = -1;  // another box whose item lay under the last drop test
+    // The actor of a drop whose roles the drop test swapped (the item of the box hit); none when the selected
+    // item acts. Kept apart from ItemDragged, so that passing over a box changes nothing until the drop.
+    static inline objItem* SwappedActor = nullptr;
 
     // Back to the state of a new game (tests and a new start).
     static void Reset();

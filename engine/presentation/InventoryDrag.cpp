@@ -27,10 +27,6 @@
 
 namespace {
 
-// The actor of a drop whose roles the drop test swapped (the item of the box that was hit); none when the
-// selected item acts. Kept apart from ItemDragged so that passing over a box changes nothing until the drop.
-objItem* SwappedActor = nullptr;
-
 int BoxCount() { return static_cast<int>(Inventario::Boxes.size()); }
 
 rt::Clip* BoxClip(int box) { return box >= 0 && box < BoxCount() ? Inventario::Boxes[box].get() : nullptr; }

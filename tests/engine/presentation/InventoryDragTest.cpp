@@ -149,6 +149,19 @@ TEST_F(InventoryDragTest, TheCarriedCopyIsTestedEveryFrameAndAgainAtTheDrop) {
     EXPECT_EQ(Inventario::LastItemDragged, llave);
 }
 
+TEST_F(InventoryDragTest, OfTwoOverlappingTargetsTheOneWhoseAreaStartsNearerTheFingerWins) {
+    engine().TouchMode = true;
+    rt::Clip* window = fixtures::AddBoxClip(room->Movie.get(), "mcVentana", 410, 330, 50, 50);
+    fixtures::AddBoxClip(window, "mcGraph", 0, 0, 50, 50);
+    fixtures::AddBoxClip(window, "mcDrag", 0, 0, 50, 50);
+    objItem* ventana = AddItem(rt::Value("mcVentana"), "VENTANA", "W", rt::Value("Ventana"));
+    LinkKeyTo(puerta);
+    LinkKeyTo(ventana);
+    Press(kBox0X, kBoxY);
+    Press(415, 335);  // inside both; the window's area starts 5 px away, the door's 15 px
+    EXPECT_EQ(engine().curFlowFriend, flowOf[ventana]);
+}
+
 TEST_F(InventoryDragTest, AFlowWhoseStartSelectsAgainKeepsItsSelection) {
     engine().TouchMode = true;
     objFriend* flow = Flow("LLAVE", puerta);
