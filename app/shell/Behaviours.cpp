@@ -1,6 +1,7 @@
 #include "app/shell/Behaviours.h"
 
 #include "app/shell/AnimationClips.h"
+#include "app/shell/ExitMenu.h"
 #include "app/shell/Keypad.h"
 #include "app/shell/Links.h"
 #include "app/shell/Main.h"
@@ -18,6 +19,7 @@ void RegisterBehaviours() {
     // Each clip class is one line here: rt::Library::registerBehaviour(linkage, factory).
     rt::Library::registerBehaviour("Main", [] { return std::make_unique<Main>(); });
     RegisterPreloaderBehaviours();
+    RegisterExitMenuBehaviour();
     RegisterKeypadBehaviour();
     RegisterSharePopUpBehaviour();
     RegisterLinkBehaviour();

@@ -297,11 +297,7 @@ void Main::PrepareGameScreen() {
         log->setX(10);
         log->setY(30);
     }
-    if (auto* exit = Child("mcExit")) {
-        exit->setVisible(false);
-        if (auto* container = exit->asContainer())
-            if (auto* backdrop = container->getChildByName("mcFondoNegro2")) backdrop->setVisible(false);
-    }
+    Hide("mcExit");
     SetupStorageOptions();
 }
 

@@ -1,0 +1,58 @@
+#pragma once
+// The pause and exit menu, the root's `mcExit` (class mcExitMovie_52): continue, save, save and exit, exit,
+// three toggles (ambient music, sound effects, auto-save) written to the settings at once, the saving
+// label, a backdrop that takes every stray click, and the music confirmation panel. The engine opens and
+// closes it (engine/core/PauseControl.h) through the operations this behaviour puts on the clip: Init,
+// AddExitListeners, RemoveExitListeners, SetGameButtons (on), ShowOptionToggles (show), ShowExitMenu,
+// ChangeLanguage, MusicOn. It shows two button sets: one for a running game, one before play.
+#include <utility>
+#include <vector>
+
+#include "platform/Display.h"
+
+namespace app {
+
+class ExitMenu : public rt::Behaviour {
+public:
+    void bind(rt::Clip& clip) override;
+
+    void Init();
+    void AddExitListeners();
+    void RemoveExitListeners();
+    void SetGameButtons(bool on);
+    void ShowOptionToggles(bool show);
+    void ShowExitMenu();
+    // Every caption and text of the menu and its panel shows the frame of the current language.
+    void ChangeLanguage();
+    void MusicOn();
+
+    void OnContinueClick();
+    void OnSaveClick();
+    void OnSaveExitClick();
+    void onExitClick();
+    void OnMusicClick();
+    void OnEffectsClick();
+    void OnAutoSaveClick();
+    void OnConfirmMusicClick();
+    void OnRejectMusicClick();
+
+    // The menu of this run (the behaviour of the root's mcExit), or null.
+    static ExitMenu* Of(rt::DisplayObject* menu);
+
+private:
+    rt::Clip* clip_ = nullptr;
+    double continueY_ = 0;   // where the continue button is drawn
+    double buttonStep_ = 55; // from one drawn button to the next
+    // The toggles and their labels with their drawn heights; they stand under the last shown button.
+    std::vector<std::pair<const char*, double>> toggleRows_;
+    rt::DisplayObject* Part(const char* name) const;
+    rt::Clip* Panel() const;
+    void Wire(rt::DisplayObject* parent, const char* child, const char* handler, void (ExitMenu::*fn)());
+    void Unwire(rt::DisplayObject* parent, const char* child, const char* handler);
+    void RequestSave(bool exitAfter);
+    void PlaceToggles(double lastButtonY);
+};
+
+void RegisterExitMenuBehaviour();
+
+}  // namespace app

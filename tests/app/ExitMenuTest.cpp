@@ -1,0 +1,182 @@
+// The pause and exit menu on the shipped art: the two button sets, the toggles and the music confirmation,
+// the save buttons, the backdrop that takes stray taps, and the language of its captions.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/shell/ExitMenu.h"
+#include "app/shell/ShellClips.h"
+#include "engine/core/Document.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Lookups.h"
+#include "engine/world/Scene.h"
+#include "fixtures/EngineFixture.h"
+#include "platform/Library.h"
+
+namespace {
+
+void Click(rt::DisplayObject* target) {
+    ASSERT_TRUE(target);
+    rt::Event click;
+    click.type = rt::events::Click;
+    click.target = target;
+    target->invokeListeners(click);
+}
+
+class ExitMenuTest : public fixtures::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        app::RegisterExitMenuBehaviour();
+        library.loadDirectory(ZUVOZ_ART_DIR);
+        rt::Library::setCurrent(&library);
+        doc.root->removeChild(doc.Child("mcExit"));
+        auto clip = library.createClip("mcExitMovie_52");
+        ASSERT_TRUE(clip);
+        clip->setName("mcExit");
+        doc.root->addChild(clip);
+        menu = clip.get();
+        doc.Tick();  // frame 1: Init
+        behaviour = app::ExitMenu::Of(menu);
+        ASSERT_TRUE(behaviour);
+        room = doc.AddRoom("CUARTO_UNO");
+        AddScene("CUARTO_UNO", std::static_pointer_cast<rt::Clip>(room->self()), "");
+    }
+    void TearDown() override { rt::Library::setCurrent(nullptr); }
+
+    rt::DisplayObject* Part(const std::string& name) const { return app::ChildOf(menu, name); }
+    int Frame(const std::string& name) const { return Part(name)->asClip()->currentFrame(); }
+    // The controls shown, in a fixed order.
+    std::string Shown() const {
+        std::string out;
+        for (const char* name : {"mcContinue", "mcTextoZuvozPausa", "mcSave", "mcSaveExit", "mcExit",
+                                 "mcSonidoAmbiental", "mcEfectoSonido", "mcAutoSave"})
+            if (Part(name)->visible()) out += std::string(out.empty() ? "" : " ") + name;
+        return out;
+    }
+    void Running(bool running) {
+        engine().GameState = running ? Engine::GAME_RUNNING : Engine::GAME_NOT_STARTED;
+    }
+
+    rt::Library library;
+    rt::Clip* menu = nullptr;
+    rt::Clip* room = nullptr;
+    app::ExitMenu* behaviour = nullptr;
+};
+
+TEST_F(ExitMenuTest, GameButtonsTable) {
+    struct Case {
+        bool running, storage, on;
+        const char* shown;
+        double continueY;
+    } cases[] = {
+        {true, true, true, "mcContinue mcTextoZuvozPausa mcSave mcSaveExit mcSonidoAmbiental mcEfectoSonido mcAutoSave", 135},
+        {true, true, false, "", 135},
+        // Without storage (as shipped) save and exit only leaves the game, and stays shown.
+        {true, false, true, "mcContinue mcTextoZuvozPausa mcSaveExit mcSonidoAmbiental mcEfectoSonido", 135},
+        {true, false, false, "mcSaveExit", 135},
+        {false, true, true, "mcContinue mcExit mcSonidoAmbiental mcEfectoSonido mcAutoSave", 91},
+        {false, false, false, "mcContinue mcExit", 91},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.running) + std::to_string(c.storage) + std::to_string(c.on));
+        Running(c.running);
+        engine().LocalStorageEnabled = c.storage;
+        for (const char* name : {"mcAutoSave", "mcAutoSaveLabel"}) Part(name)->setVisible(true);
+        behaviour->SetGameButtons(c.on);
+        if (!c.storage && !(c.running && c.on)) Part("mcAutoSave")->setVisible(false);  // left as it was
+        EXPECT_EQ(Shown(), c.shown);
+        EXPECT_EQ(Part("mcContinue")->y(), c.continueY);
+    }
+    // The caption of save and exit says what it does.
+    Running(true);
+    engine().LocalStorageEnabled = false;
+    behaviour->SetGameButtons(true);
+    EXPECT_EQ(app::ChildClipOf(Part("mcSaveExit"), "mcTexto")->currentLabel(), "SpanishNoStorage");
+    EXPECT_LT(Part("mcSaveExit")->y(), 200);  // no gap where the hidden save button stands
+}
+
+TEST_F(ExitMenuTest, TogglesWriteTheSettingsAndMusicIsConfirmedFirst) {
+    Engine& e = engine();
+    EXPECT_EQ(Frame("mcSonidoAmbiental"), 2);  // Init shows the settings
+    behaviour->AddExitListeners();
+    rt::DisplayObject* panel = Part("mcMovieConfirmMusic");
+
+    Click(Part("mcSonidoAmbiental"));  // on -> off at once
+    EXPECT_FALSE(e.AmbientMusicOn);
+    Click(Part("mcSonidoAmbiental"));  // off -> asks first
+    EXPECT_TRUE(panel->visible());
+    EXPECT_FALSE(e.AmbientMusicOn);
+    Click(app::ChildOf(panel, "mcNoActivate"));
+    EXPECT_FALSE(panel->visible());
+    EXPECT_EQ(Frame("mcSonidoAmbiental"), 1);
+    Click(Part("mcSonidoAmbiental"));
+    Click(app::ChildOf(panel, "mcActivate"));
+    EXPECT_TRUE(e.AmbientMusicOn);
+    EXPECT_EQ(Frame("mcSonidoAmbiental"), 2);
+
+    // Effects: the scene clips follow only while a game runs.
+    Click(Part("mcEfectoSonido"));
+    EXPECT_FALSE(e.SoundEffectsOn);
+    EXPECT_EQ(room->soundVolume(), 1);
+    Running(true);
+    Click(Part("mcEfectoSonido"));
+    EXPECT_TRUE(e.SoundEffectsOn);
+    Click(Part("mcEfectoSonido"));
+    EXPECT_EQ(room->soundVolume(), 0);
+
+    Click(Part("mcAutoSave"));
+    EXPECT_EQ(e.AutoSave, Frame("mcAutoSave") == 2);
+}
+
+TEST_F(ExitMenuTest, SaveButtonsAndTheBackdrop) {
+    Engine& e = engine();
+    Running(true);
+    e.LocalStorageEnabled = true;
+    behaviour->AddExitListeners();
+    behaviour->SetGameButtons(true);
+    document().MainStage->setFrameRate(1);
+    Click(Part("mcSave"));
+    EXPECT_TRUE(e.SaveRequested);
+    EXPECT_EQ(e.SaveStep, 0);
+    EXPECT_TRUE(Part("mcSaving")->visible());
+    EXPECT_EQ(Shown(), "");
+    EXPECT_EQ(document().MainStage->frameRate(), 20);
+    Click(Part("mcSaveExit"));  // unwired while a save runs, and ignored anyway
+    EXPECT_FALSE(e.ExitAfterSave);
+
+    e.SaveRequested = false;
+    behaviour->AddExitListeners();
+    Click(Part("mcSaveExit"));
+    EXPECT_TRUE(e.ExitAfterSave);
+    EXPECT_FALSE(document().MainStage->exitRequested());
+
+    e.LocalStorageEnabled = false;
+    e.SaveRequested = false;
+    behaviour->AddExitListeners();
+    Click(Part("mcSaveExit"));  // without storage it only leaves
+    EXPECT_TRUE(document().MainStage->exitRequested());
+
+    // A tap beside the controls lands on the menu's backdrop, never on what lies behind it.
+    menu->setVisible(true);
+    rt::DisplayObject* hit = doc.stage->hitTarget(60, 300);
+    ASSERT_TRUE(hit);
+    rt::DisplayObject* backdrop = Part("mcExitMovieBackground");
+    EXPECT_TRUE(hit == backdrop || backdrop->asContainer()->contains(hit));
+}
+
+TEST_F(ExitMenuTest, ChangeLanguageRelabelsEveryCaption) {
+    document().Language = "English";
+    menu->callOperation("ChangeLanguage");
+    for (const char* name : {"mcSaving", "mcAmbMusicLabel", "mcSoundEffectsLabel", "mcAutoSaveLabel", "mcTextoZuvozPausa"})
+        EXPECT_EQ(Part(name)->asClip()->currentLabel(), "English") << name;
+    for (const char* name : {"mcContinue", "mcSave", "mcExit"})
+        EXPECT_EQ(app::ChildClipOf(Part(name), "mcTexto")->currentLabel(), "English") << name;
+    rt::DisplayObject* panel = Part("mcMovieConfirmMusic");
+    for (const char* name : {"mcTituloBateria", "mcConfirmAmbSound"})
+        EXPECT_EQ(app::ChildClipOf(panel, name)->currentLabel(), "English") << name;
+    EXPECT_EQ(app::ChildClipOf(app::ChildOf(panel, "mcActivate"), "mcTexto")->currentLabel(), "English");
+}
+
+}  // namespace
