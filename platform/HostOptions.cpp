@@ -20,7 +20,8 @@ const char* const kUsage =
     "  --headless               run without a window or audio device\n"
     "  --frames N               stop after N frames\n"
     "  --input FILE             scripted input: lines 'FRAME tap X Y', 'FRAME down X Y', 'FRAME up X Y',\n"
-    "                           'FRAME key NAME', 'FRAME back' (stage coordinates; # starts a comment)\n"
+    "                           'FRAME key NAME', 'FRAME back', 'FRAME deactivate', 'FRAME activate'\n"
+    "                           (stage coordinates; # starts a comment)\n"
     "  --screenshot FRAME:FILE  write a PNG of the stage after FRAME is drawn (repeatable)\n"
     "  --dump-tree FRAME:FILE   write the display tree as JSON after FRAME (repeatable)\n"
     "  --storage DIR            storage root (saved game, settings)\n"
@@ -139,11 +140,12 @@ std::optional<std::vector<ScriptedInput>> parseInputScript(const std::string& te
             e.type = ScriptedInput::Type::Key;
             e.keyCode = keyCodeForName(w[2]);
             if (e.keyCode == 0) return fail("unknown key name '" + w[2] + "'");
-        } else if (verb == "back") {
-            if (w.size() != 2) return fail("'back' takes nothing after it");
-            e.type = ScriptedInput::Type::Back;
+        } else if (verb == "back" || verb == "deactivate" || verb == "activate") {
+            if (w.size() != 2) return fail("'" + verb + "' takes nothing after it");
+            e.type = verb == "back" ? ScriptedInput::Type::Back
+                   : verb == "deactivate" ? ScriptedInput::Type::Deactivate : ScriptedInput::Type::Activate;
         } else {
-            return fail("unknown event '" + w[1] + "' (tap, down, up, key or back)");
+            return fail("unknown event '" + w[1] + "' (tap, down, up, key, back, deactivate or activate)");
         }
         events.push_back(e);
     }

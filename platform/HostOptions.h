@@ -13,7 +13,7 @@ namespace rt {
 
 // One line of an --input file, delivered before the tick of its frame.
 struct ScriptedInput {
-    enum class Type { Tap, Down, Up, Key, Back };
+    enum class Type { Tap, Down, Up, Key, Back, Deactivate, Activate };
     uint64_t frame = 1;
     Type type = Type::Tap;
     double x = 0, y = 0;  // stage coordinates (Tap, Down, Up)
@@ -57,7 +57,8 @@ HostOptionsResult parseHostOptions(int argc, char** argv);
 const char* usageText();
 
 // Parses the text of an --input file: one event a line, `FRAME tap X Y`, `FRAME down X Y`, `FRAME up X Y`,
-// `FRAME key NAME`, `FRAME back`; a word starting with # begins a comment up to the end of the line. On error the message
+// `FRAME key NAME`, `FRAME back`, `FRAME deactivate`, `FRAME activate` (the application loses or
+// regains the foreground, as when the window loses focus); a word starting with # begins a comment up to the end of the line. On error the message
 // names the line number ("input.txt:3: ...") and nothing is returned.
 std::optional<std::vector<ScriptedInput>> parseInputScript(const std::string& text, const std::string& source,
                                                            std::string& error);

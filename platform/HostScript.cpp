@@ -91,10 +91,14 @@ void HostScript::beforeTick(Stage& stage, uint64_t frame) {
             queueKey(stage, InputEvent::Type::KeyDown, e.keyCode);
             releaseKeys_.push_back(e.keyCode);
             break;
-        case ScriptedInput::Type::Back: {
-            InputEvent back;
-            back.type = InputEvent::Type::Back;
-            stage.queueInput(back);
+        case ScriptedInput::Type::Back:
+        case ScriptedInput::Type::Deactivate:
+        case ScriptedInput::Type::Activate: {
+            InputEvent event;
+            event.type = e.type == ScriptedInput::Type::Back         ? InputEvent::Type::Back
+                       : e.type == ScriptedInput::Type::Deactivate ? InputEvent::Type::Deactivate
+                                                                    : InputEvent::Type::Activate;
+            stage.queueInput(event);
             break;
         }
         }

@@ -27,10 +27,12 @@ struct Recorder {
     uint64_t frame = 0;  // the frame being run
     void attach(rt::Stage& stage) {
         for (const char* type : {rt::events::MouseDown, rt::events::MouseUp, rt::events::KeyDown, rt::events::KeyUp,
-                                 rt::events::BackKey}) {
+                                 rt::events::BackKey, rt::events::Deactivate, rt::events::Activate}) {
             stage.addEventListener(type, {this, type}, [this](rt::Event& e) {
                 std::string detail = e.keyCode ? ":" + std::to_string(e.keyCode)
-                                     : e.type == rt::events::BackKey ? ""
+                                     : e.type == rt::events::BackKey || e.type == rt::events::Deactivate ||
+                                               e.type == rt::events::Activate
+                                         ? ""
                                      : ":" + std::to_string(static_cast<int>(e.stageX)) + "," +
                                            std::to_string(static_cast<int>(e.stageY));
                 seen.push_back(std::to_string(frame) + ":" + e.type + detail);
@@ -41,7 +43,7 @@ struct Recorder {
 
 TEST_F(HostScriptTest, QueuesEachEventBeforeTheTickOfItsFrame) {
     std::string error;
-    auto input = rt::parseInputScript("2 tap 40 50\n3 down 1 2\n4 up 3 4\n3 key CONTROL\n5 back\n", "in", error);
+    auto input = rt::parseInputScript("2 tap 40 50\n3 down 1 2\n4 up 3 4\n3 key CONTROL\n5 back\n6 deactivate\n6 activate\n", "in", error);
     ASSERT_TRUE(input) << error;
     rt::HostOptions options;
     options.input = *input;
@@ -62,7 +64,8 @@ TEST_F(HostScriptTest, QueuesEachEventBeforeTheTickOfItsFrame) {
     }
     // A tap is a press and a release in one frame; a key is released in the frame after its press.
     EXPECT_EQ(rec.seen, (std::vector<std::string>{"2:mouseDown:40,50", "2:mouseUp:40,50", "3:mouseDown:1,2",
-                                                  "3:keyDown:17", "4:keyUp:17", "4:mouseUp:3,4", "5:backKey"}));
+                                                  "3:keyDown:17", "4:keyUp:17", "4:mouseUp:3,4", "5:backKey",
+                                                  "6:deactivate", "6:activate"}));
 }
 
 TEST_F(HostScriptTest, DumpsTheTreeWithPathsKindsAndStageBounds) {

@@ -1,0 +1,153 @@
+// The pause in the real game, played by the zuvoz program headless: during the taxi situation, paused by
+// each source (the Back key, Ctrl, the pause button, the application losing the foreground) and resumed with
+// Continue, the rooms stand still while paused and the story goes on exactly as without the pause, only
+// later by the length of the pause. A tap beside the menu starts nothing, a second request while the menu
+// opens is dropped, and a pause while loading holds the loading bar.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+constexpr int kPause = 1625;         // the taxi's "Sube" animation is playing
+constexpr int kResume = 1700;        // the tap on Continue
+constexpr int kLength = kResume - kPause;
+constexpr int kQuestion = 1760;      // the first question is up in a run without a pause
+const char* const kContinue = "400 157";
+const char* const kBeside = "270 330";  // the lady at the corner, behind the menu's backdrop
+const std::string kRoom = "root/mcCuartoTaxi";
+const std::string kTaxi = kRoom + "/mcTaxi/mcGraph";
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// One run of the program with its input lines, its log and its tree dumps by frame.
+struct GameRun {
+    std::string log;
+    std::map<int, json> dumps;
+
+    // The objects under a path, keyed by path with generated instance names made equal.
+    std::map<std::string, json> Under(int frame, const std::string& prefix) const {
+        std::map<std::string, json> out;
+        static const std::regex generated("instance[0-9]+");
+        for (const json& o : dumps.at(frame).at("objects")) {
+            const std::string path = o.at("path").get<std::string>();
+            if (path.rfind(prefix, 0) != 0) continue;
+            json copy = o;
+            copy.erase("path");
+            out[std::regex_replace(path, generated, "instance#")] = copy;
+        }
+        return out;
+    }
+    json Object(int frame, const std::string& path) const {
+        for (const json& o : dumps.at(frame).at("objects"))
+            if (o.at("path") == path) return o;
+        return json::object();
+    }
+    // The task lines of the log, from the taxi situation on (without their play-frame stamps: the frame that
+    // takes the request and the one that resumes count no play frame, while the clips moved in the first).
+    std::vector<std::string> StoryLines() const {
+        std::vector<std::string> lines;
+        static const std::regex task("---(Empieza|Finaliza)[^\n(]*");
+        bool taxi = false;
+        for (auto it = std::sregex_iterator(log.begin(), log.end(), task); it != std::sregex_iterator(); ++it) {
+            const std::string line = it->str();
+            if (line.find("OCULTA_CORTINA") != std::string::npos) taxi = true;
+            if (taxi) lines.push_back(line);
+        }
+        return lines;
+    }
+};
+
+GameRun RunGame(const std::vector<std::string>& input, int frames, const std::vector<int>& dumps) {
+    std::string pattern = (fs::temp_directory_path() / "zuvoz-pause-XXXXXX").string();
+    EXPECT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path dir = pattern;
+    std::ofstream script(dir / "input.txt");
+    for (const std::string& line : input) script << line << "\n";
+    script.close();
+    std::string args = "--headless --frames " + std::to_string(frames) + " --input input.txt --log log.txt --storage storage";
+    for (int f : dumps) args += " --dump-tree " + std::to_string(f) + ":" + std::to_string(f) + ".json";
+    const std::string cmd = "cd '" + dir.string() + "' && timeout 300 '" + std::string(ZUVOZ_BIN) + "' " + args +
+                            " >stdout.txt 2>stderr.txt";
+    const int status = std::system(cmd.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
+    GameRun run;
+    run.log = ReadAll(dir / "log.txt");
+    for (int f : dumps) {
+        json dump = json::parse(ReadAll(dir / (std::to_string(f) + ".json")), nullptr, false);
+        run.dumps[f] = dump.is_discarded() ? json{{"objects", json::array()}} : dump;
+    }
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    return run;
+}
+
+int Count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+TEST(PauseStoryTest, EverySourcePausesTheTaxiWhereItStandsAndTheStoryGoesOnFromThere) {
+    const GameRun plain = RunGame({}, kQuestion, {kPause, kPause + 5, kQuestion});
+    ASSERT_EQ(plain.Object(kPause, kTaxi).value("playing", false), true);
+    const int frameAtPause = plain.Object(kPause, kTaxi).value("frame", 0);
+
+    struct Source {
+        const char* name;
+        std::string line;
+    } sources[] = {
+        {"Back key", "back"}, {"Ctrl", "key CONTROL"}, {"pause button", "tap 770 30"}, {"focus lost", "deactivate"}};
+    for (const Source& s : sources) {
+        SCOPED_TRACE(s.name);
+        const GameRun paused = RunGame(
+            {std::to_string(kPause) + " " + s.line, std::to_string(kPause + 1) + " back",  // a second request
+             std::to_string(kPause + 30) + " tap " + kBeside, std::to_string(kResume) + " tap " + kContinue},
+            kQuestion + kLength, {kPause + 20, kPause + 50, kResume, kResume + 5, kQuestion + kLength});
+        EXPECT_EQ(Count(paused.log, "ZUVOZ PAUSADO"), 1);
+        EXPECT_EQ(Count(paused.log, "EMPIEZA RESTARTGAME"), 1);
+        // Standing still while paused, on the frame it showed when the pause began.
+        for (int f : {kPause + 20, kPause + 50}) {
+            EXPECT_EQ(paused.Object(f, kTaxi).value("frame", 0), frameAtPause) << f;
+            EXPECT_EQ(paused.Object(f, kTaxi).value("playing", true), false) << f;
+        }
+        EXPECT_EQ(paused.Under(kPause + 20, kRoom), paused.Under(kPause + 50, kRoom));
+        // Resumed, everything under the room is as it was, and plays on as if there had been no pause.
+        EXPECT_EQ(paused.Under(kResume, kRoom), plain.Under(kPause, kRoom));
+        EXPECT_EQ(paused.Under(kResume + 5, kRoom), plain.Under(kPause + 5, kRoom));
+        EXPECT_EQ(paused.Under(kQuestion + kLength, kRoom), plain.Under(kQuestion, kRoom));
+        EXPECT_TRUE(paused.Object(kQuestion + kLength, kRoom + "/mcPregunta").value("visible", false));
+        // The same tasks in the same order: the tap beside the menu started nothing.
+        EXPECT_EQ(paused.StoryLines(), plain.StoryLines());
+    }
+}
+
+TEST(PauseStoryTest, APauseWhileLoadingHoldsTheLoadingBar) {
+    const std::string bar = "root/mcStageLoader/mcBar";
+    const GameRun run = RunGame({"10 back", "40 tap 400 113"}, 60, {15, 35, 45});
+    const double held = run.Object(15, bar).at("bounds").value("width", 0.0);
+    EXPECT_GT(held, 0);
+    EXPECT_EQ(run.Object(35, bar).at("bounds").value("width", 0.0), held);
+    EXPECT_TRUE(run.Object(35, "root/mcExit").value("visible", false));
+    EXPECT_FALSE(run.Object(45, "root/mcExit").value("visible", true));
+    EXPECT_GT(run.Object(45, bar).at("bounds").value("width", 0.0), held);
+}
+
+}  // namespace
