@@ -78,6 +78,7 @@ protected:
         app::RegisterBehaviours();
         ClearContentHooks();  // the engine loads an empty world once the game starts
         library->loadText(ReadArt("title.json"), "title.json");
+        library->loadText(ReadArt("pause.json"), "pause.json");  // the pause menu mcExit
         library->loadText(ReadArt("root.json"), "root.json");
         stage = std::make_unique<rt::Stage>(800, 600, 20);
     }

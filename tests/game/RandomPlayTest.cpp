@@ -1,5 +1,6 @@
-// The whole game played headless by seeded random input: taps anywhere on the stage, keys and Back
-// presses, then a calm stretch without input. Every run must end normally, with no sanitizer report and no
+// The whole game played headless by seeded random input: taps anywhere on the stage (but on the pause menu's
+// buttons that leave the game), keys and Back presses (which pause and resume it), then a calm stretch whose
+// only input is a tap on the pause menu's Continue. Every run must end normally, with no sanitizer report and no
 // ERROR or FATAL line, in a state from which the game goes on: during the calm stretch a question comes to
 // wait for its answer or the pause menu waits for the player's choice, or the game reaches its finish
 // screen.
@@ -65,8 +66,12 @@ std::string RandomInput(int seed, int frames) {
     for (int frame = 1; frame <= frames; ++frame) {
         if (below(8) != 0) continue;
         int kind = below(100);
-        if (kind < 80)
-            input << frame << " tap " << below(800) << " " << below(600) << "\n";
+        if (kind < 80) {
+            // Not on the pause menu's buttons that leave the game (a player who leaves ends the run early).
+            int x = below(800), y = below(600);
+            while (x >= 280 && x <= 520 && y >= 135 && y <= 240) x = below(800), y = below(600);
+            input << frame << " tap " << x << " " << y << "\n";
+        }
         else if (kind < 92)
             input << frame << " key " << keys[below(std::size(keys))] << "\n";
         else
@@ -129,7 +134,8 @@ TEST_P(RandomPlayTest, EndsWhereTheGameGoesOn) {
     const int seed = GetParam();
     const int random = EnvNumber("ZUVOZ_RANDOM_PLAY_FRAMES", 2000);
     const int frames = random + kCalmFrames;
-    std::ofstream(File("input.txt")) << RandomInput(seed, random);
+    // The calm stretch begins with a tap on the pause menu's Continue, in case the random input left it open.
+    std::ofstream(File("input.txt")) << RandomInput(seed, random) << random + 10 << " tap 400 157\n";
     std::string cmd = "timeout 900 '" + std::string(ZUVOZ_BIN) + "' --headless --seed " + std::to_string(seed) +
                       " --storage '" + File("storage") + "' --frames " + std::to_string(frames) + " --input '" +
                       File("input.txt") + "' --log '" + File("log.txt") + "'";
