@@ -21,10 +21,10 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-constexpr int kPause = 1625;         // the taxi's "Sube" animation is playing
-constexpr int kResume = 1700;        // the tap on Continue
-constexpr int kLength = kResume - kPause;
-constexpr int kQuestion = 1760;      // the first question is up in a run without a pause
+// The stretch of the taxi situation looked at in a run without a pause: the taxi's "Sube" animation and the
+// first question come up in it. The pause begins while the animation plays and lasts kLength frames.
+constexpr int kScanFrom = 1560, kScanTo = 1800, kScanStep = 4;
+constexpr int kLength = 75;
 const char* const kContinue = "400 157";
 const char* const kBeside = "270 330";  // the lady at the corner, behind the menu's backdrop
 const std::string kRoom = "root/mcCuartoTaxi";
@@ -106,9 +106,18 @@ int Count(const std::string& text, const std::string& what) {
 }
 
 TEST(PauseStoryTest, EverySourcePausesTheTaxiWhereItStandsAndTheStoryGoesOnFromThere) {
-    const GameRun plain = RunGame({}, kQuestion, {kPause, kPause + 5, kQuestion});
-    ASSERT_EQ(plain.Object(kPause, kTaxi).value("playing", false), true);
-    const int frameAtPause = plain.Object(kPause, kTaxi).value("frame", 0);
+    std::vector<int> scan;
+    for (int f = kScanFrom; f <= kScanTo; f += kScanStep) scan.push_back(f);
+    const GameRun plain = RunGame({}, kScanTo, scan);
+    int pauseAt = 0, questionAt = 0;
+    for (int f : scan) {
+        if (!pauseAt && plain.Object(f, kTaxi).value("playing", false)) pauseAt = f + kScanStep;
+        if (pauseAt && !questionAt && plain.Object(f, kRoom + "/mcPregunta").value("visible", false)) questionAt = f;
+    }
+    ASSERT_TRUE(pauseAt && questionAt) << "the taxi situation has changed its timing";
+    ASSERT_TRUE(plain.Object(pauseAt, kTaxi).value("playing", false));
+    const int resumeAt = pauseAt + kLength;
+    const int frameAtPause = plain.Object(pauseAt, kTaxi).value("frame", 0);
 
     struct Source {
         const char* name;
@@ -118,22 +127,22 @@ TEST(PauseStoryTest, EverySourcePausesTheTaxiWhereItStandsAndTheStoryGoesOnFromT
     for (const Source& s : sources) {
         SCOPED_TRACE(s.name);
         const GameRun paused = RunGame(
-            {std::to_string(kPause) + " " + s.line, std::to_string(kPause + 1) + " back",  // a second request
-             std::to_string(kPause + 30) + " tap " + kBeside, std::to_string(kResume) + " tap " + kContinue},
-            kQuestion + kLength, {kPause + 20, kPause + 50, kResume, kResume + 5, kQuestion + kLength});
+            {std::to_string(pauseAt) + " " + s.line, std::to_string(pauseAt + 1) + " back",  // a second request
+             std::to_string(pauseAt + 30) + " tap " + kBeside, std::to_string(resumeAt) + " tap " + kContinue},
+            questionAt + kLength, {pauseAt + 20, pauseAt + 50, resumeAt, resumeAt + 2 * kScanStep, questionAt + kLength});
         EXPECT_EQ(Count(paused.log, "ZUVOZ PAUSADO"), 1);
         EXPECT_EQ(Count(paused.log, "EMPIEZA RESTARTGAME"), 1);
         // Standing still while paused, on the frame it showed when the pause began.
-        for (int f : {kPause + 20, kPause + 50}) {
+        for (int f : {pauseAt + 20, pauseAt + 50}) {
             EXPECT_EQ(paused.Object(f, kTaxi).value("frame", 0), frameAtPause) << f;
             EXPECT_EQ(paused.Object(f, kTaxi).value("playing", true), false) << f;
         }
-        EXPECT_EQ(paused.Under(kPause + 20, kRoom), paused.Under(kPause + 50, kRoom));
+        EXPECT_EQ(paused.Under(pauseAt + 20, kRoom), paused.Under(pauseAt + 50, kRoom));
         // Resumed, everything under the room is as it was, and plays on as if there had been no pause.
-        EXPECT_EQ(paused.Under(kResume, kRoom), plain.Under(kPause, kRoom));
-        EXPECT_EQ(paused.Under(kResume + 5, kRoom), plain.Under(kPause + 5, kRoom));
-        EXPECT_EQ(paused.Under(kQuestion + kLength, kRoom), plain.Under(kQuestion, kRoom));
-        EXPECT_TRUE(paused.Object(kQuestion + kLength, kRoom + "/mcPregunta").value("visible", false));
+        EXPECT_EQ(paused.Under(resumeAt, kRoom), plain.Under(pauseAt, kRoom));
+        EXPECT_EQ(paused.Under(resumeAt + 2 * kScanStep, kRoom), plain.Under(pauseAt + 2 * kScanStep, kRoom));
+        EXPECT_EQ(paused.Under(questionAt + kLength, kRoom), plain.Under(questionAt, kRoom));
+        EXPECT_TRUE(paused.Object(questionAt + kLength, kRoom + "/mcPregunta").value("visible", false));
         // The same tasks in the same order: the tap beside the menu started nothing.
         EXPECT_EQ(paused.StoryLines(), plain.StoryLines());
     }
