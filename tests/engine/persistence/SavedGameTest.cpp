@@ -401,3 +401,27 @@ TEST_F(SavedGameTest, AnInterruptedSaveKeepsThePreviousSlot) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SavedGameTest, ASnapshotLineWhoseChildIsGoneSkipsItsWholeSubtree) {
+    rt::DisplayObject* room = GetMovieByPath(nullptr, "mcCuartoUno");
+    rt::Clip* a = fixtures::AddClip(room, "mcA");
+    rt::Clip* b = fixtures::AddClip(fixtures::AddClip(a, "instance1"), "mcB", 3);
+    rt::Clip* c = fixtures::AddClip(fixtures::AddClip(a, "instance2"), "mcC", 3);
+    b->setVisible(false);
+    objScene& scene = *engine().Scenes[1];
+    std::string text = *SaveSceneState(scene, nullptr);
+    b->setVisible(true);
+    // The first instance is no longer where the file says: its line and mcB's line below it are skipped,
+    // and mcB's state does not land on the clip at the same place under the other instance.
+    const std::string line = "1%instance1%0%M";
+    ASSERT_NE(text.find(line), std::string::npos);
+    text.replace(text.find(line), line.size(), "1%instance1%7%M");
+    ApplySceneState(scene, ParseSceneState(scene, text));
+    EXPECT_TRUE(c->visible());
+    EXPECT_TRUE(b->visible());
+    EXPECT_TRUE(Logged("ChilNotFound=true"));
+}
+
+}  // namespace
