@@ -286,13 +286,6 @@ void CheckEngineCounts(const std::vector<Token>& t) {
         throw SaveError("Engine.txt: nWalkingMovieCharacters no valido");
 }
 
-const Token& Field(const std::vector<Token>& tokens, const std::vector<FieldSpec<objBlockAdmin>>& table,
-                   const char* name) {
-    for (size_t k = 0; k < table.size(); ++k)
-        if (std::string(table[k].name) == name) return tokens[k];
-    throw SaveError(std::string("no hay campo ") + name);
-}
-
 ParsedSave ParseSave(const std::string& text) {
     Engine& e = engine();
     std::map<std::string, std::string> entries = ParseContainer(text);
@@ -334,14 +327,7 @@ ParsedSave ParseSave(const std::string& text) {
     p.tasks = ParseIndexed(SaveUtil::TaskFields(), e.Tasks, take("Tasks.txt"), "Tasks.txt");
     const std::string admin = take("BlockAdmin.txt");
     if (e.BlockAdmin) {
-        const auto& table = SaveUtil::BlockAdminFields();
-        p.blockAdmin = SaveUtil::ParseRecord(table, *e.BlockAdmin, admin, "BlockAdmin.txt");
-        const Token& current = Field(p.blockAdmin, table, "curBlock");
-        const Token& index = Field(p.blockAdmin, table, "curBlockIndex");
-        if (current.letter == 'K' ? current.number != index.number : index.number != 0)
-            throw SaveError("BlockAdmin.txt: curBlock no coincide con curBlockIndex");
-        if (Field(p.blockAdmin, table, "DialogWindowVisible").flag && current.letter != 'K')
-            throw SaveError("BlockAdmin.txt: ventana de dialogo sin bloque");
+        p.blockAdmin = SaveUtil::ParseRecord(SaveUtil::BlockAdminFields(), *e.BlockAdmin, admin, "BlockAdmin.txt");
     } else if (!admin.empty()) {
         throw SaveError("BlockAdmin.txt: este juego no tiene dialogos");
     }

@@ -262,7 +262,8 @@ rt::DisplayObject* FindMovieBySignature(const rt::DisplayObject* parent, const s
         for (int i = 0; i < container->numChildren(); ++i) {
             rt::DisplayObject* child = container->getChildAt(i);
             const rt::Clip* clip = child ? child->asClip() : nullptr;
-            if (clip && child->kind() == rt::Kind::Clip && clip->totalFrames() == frames &&
+            // Buttons are timeline clips too (an answer button holds the clips that play).
+            if (clip && clip->totalFrames() == frames &&
                 std::abs(child->x() - x) < 0.01 && std::abs(child->y() - y) < 0.01)
                 return child;
         }

@@ -1,0 +1,186 @@
+// The saved game in the real game, played by the zuvoz program headless with device storage on
+// (--param LocalStorage=1): the taxi's first question waits for its answer until the auto-save comes (the
+// pause machine's road: the save request, the saving label, the write, the resume), and a second run that
+// continues from the title screen (Continuar, then the instructions' Continuar) loads it. From their resumes
+// on both runs show the same world, and the same answer tapped in both plays the same story.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+constexpr int kFrameMs = 50;     // 20 frames a second while playing
+constexpr int kQuiet = 6100;     // the auto-save comes 300 seconds into play, the question waiting
+constexpr int kAnswerAfter = 30;  // frames after the resume
+constexpr int kLookAfter[] = {1, 20, 150};
+const char* const kTitleContinue = "400 308";
+const char* const kInstructionsContinue = "400 498";
+const std::string kAnswer = "root/mcCuartoTaxi/mcPregunta/btnRespuesta1";
+// The shell's own clips differ between a run that began at once and one that began on the title screen.
+const char* const kShell[] = {"root/mcPresentation", "root/mcExit", "root/mcGameLoader", "root/mcStageLoader"};
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct GameRun {
+    std::string log;
+    std::map<int, json> dumps;
+
+    // The frame of a log line that carries the date ("Termina SaveGame 2026-01-01 00:05:01.650"): the
+    // headless clock moves by one frame's time per tick.
+    int FrameOf(const std::string& what) const {
+        std::smatch m;
+        const std::regex stamp(what + " \\d+-\\d+-\\d+ (\\d+):(\\d+):(\\d+)\\.(\\d+)");
+        if (!std::regex_search(log, m, stamp)) return -1;
+        const long ms = ((std::stol(m[1]) * 60 + std::stol(m[2])) * 60 + std::stol(m[3])) * 1000 + std::stol(m[4]);
+        return static_cast<int>(ms / kFrameMs);
+    }
+    // What is on screen but the shell's clips, keyed by path with generated instance names made equal: of a
+    // hidden object only that it is hidden (what stands inside it shows nowhere).
+    std::map<std::string, json> World(int frame) const {
+        std::map<std::string, json> out;
+        static const std::regex generated("instance[0-9]+");
+        std::vector<std::string> hidden;
+        for (const json& o : dumps.at(frame).at("objects")) {
+            const std::string path = o.at("path").get<std::string>();
+            bool skip = path == "root";
+            for (const char* s : kShell) skip = skip || path.rfind(s, 0) == 0;
+            for (const std::string& h : hidden) skip = skip || path.rfind(h + "/", 0) == 0;
+            if (skip) continue;
+            json copy = o;
+            copy.erase("path");
+            if (!o.value("visible", true)) {
+                hidden.push_back(path);
+                copy = json{{"visible", false}};
+            }
+            out[std::regex_replace(path, generated, "instance#")] = copy;
+        }
+        return out;
+    }
+    json Bounds(int frame, const std::string& path) const {
+        for (const json& o : dumps.at(frame).at("objects"))
+            if (o.at("path") == path) return o.at("bounds");
+        return json::object();
+    }
+    // The task lines after the resume of a save or a load (without their play-frame stamps).
+    std::vector<std::string> StoryAfter(const std::string& marker) const {
+        std::vector<std::string> lines;
+        static const std::regex task("---(Empieza|Finaliza)[^\n(]*");
+        const size_t from = log.find(marker);
+        if (from == std::string::npos) return lines;
+        const std::string rest = log.substr(from);
+        for (auto it = std::sregex_iterator(rest.begin(), rest.end(), task); it != std::sregex_iterator(); ++it)
+            lines.push_back(it->str());
+        return lines;
+    }
+};
+
+class SavedGameStoryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "zuvoz-saved-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        if (!HasFailure()) fs::remove_all(dir_, ec);
+    }
+
+    // One run of the program on the storage folder `storage`; the options and the input lines are added.
+    GameRun Run(const std::string& storage, const std::string& options, const std::vector<std::string>& input,
+                int frames, const std::vector<int>& dumps) {
+        const fs::path dir = dir_ / ("run" + std::to_string(++runs_));
+        fs::create_directories(dir);
+        std::ofstream script(dir / "input.txt");
+        for (const std::string& line : input) script << line << "\n";
+        script.close();
+        std::string args = "--headless --param LocalStorage=1 " + options + " --frames " + std::to_string(frames) +
+                           " --input input.txt --log log.txt --storage '" + (dir_ / storage).string() + "'";
+        for (int f : dumps) args += " --dump-tree " + std::to_string(f) + ":" + std::to_string(f) + ".json";
+        const std::string cmd = "cd '" + dir.string() + "' && timeout 600 '" + std::string(ZUVOZ_BIN) + "' " + args +
+                                " >stdout.txt 2>stderr.txt";
+        const int status = std::system(cmd.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
+        GameRun run;
+        run.log = ReadAll(dir / "log.txt");
+        for (int f : dumps) {
+            json dump = json::parse(ReadAll(dir / (std::to_string(f) + ".json")), nullptr, false);
+            run.dumps[f] = dump.is_discarded() ? json{{"objects", json::array()}} : dump;
+        }
+        return run;
+    }
+
+    fs::path dir_;
+    int runs_ = 0;
+};
+
+std::string Tap(int frame, const json& bounds) {
+    const double x = bounds.value("x", 0.0) + bounds.value("width", 0.0) / 2;
+    const double y = bounds.value("y", 0.0) + bounds.value("height", 0.0) / 2;
+    return std::to_string(frame) + " tap " + std::to_string(static_cast<int>(x)) + " " + std::to_string(static_cast<int>(y));
+}
+
+TEST_F(SavedGameStoryTest, AGameSavedAtTheWaitingQuestionContinuesFromTheTitleWhereItStood) {
+    // Where the save happens and where the answer button stands.
+    const GameRun first = Run("probe", "", {}, kQuiet, {kQuiet});
+    const int saved = first.FrameOf("Termina SaveGame");
+    ASSERT_GT(saved, 0) << first.log.substr(first.log.size() > 3000 ? first.log.size() - 3000 : 0);
+    const json answer = first.Bounds(kQuiet, kAnswer);
+    ASSERT_FALSE(answer.empty());
+
+    std::vector<int> dumpsA;
+    for (int n : kLookAfter) dumpsA.push_back(saved + n);
+    const GameRun a = Run("a", "", {Tap(saved + kAnswerAfter, answer)}, dumpsA.back(), dumpsA);
+    ASSERT_EQ(a.FrameOf("Termina SaveGame"), saved);
+
+    // The run that continues: the title's two buttons, then the load; the load's frame is found first.
+    fs::copy(dir_ / "a", dir_ / "probeB", fs::copy_options::recursive);
+    fs::copy(dir_ / "a", dir_ / "b", fs::copy_options::recursive);
+    const std::vector<std::string> title = {std::string("60 tap ") + kTitleContinue,
+                                            std::string("80 tap ") + kInstructionsContinue};
+    const GameRun probeB = Run("probeB", "--param DirectStart=0", title, 300, {});
+    const int loaded = probeB.FrameOf("Termina LoadGame");
+    ASSERT_GT(loaded, 0) << probeB.log;
+    EXPECT_EQ(probeB.log.find("no se encontr"), std::string::npos);
+    std::vector<int> dumpsB;
+    for (int n : kLookAfter) dumpsB.push_back(loaded + n);
+    std::vector<std::string> inputB = title;
+    inputB.push_back(Tap(loaded + kAnswerAfter, answer));
+    const GameRun b = Run("b", "--param DirectStart=0", inputB, dumpsB.back(), dumpsB);
+
+    for (size_t k = 0; k < std::size(kLookAfter); ++k) {
+        SCOPED_TRACE("frames after the resume: " + std::to_string(kLookAfter[k]));
+        const auto world = a.World(dumpsA[k]);
+        ASSERT_GT(world.size(), 100u);
+        const auto other = b.World(dumpsB[k]);
+        for (const auto& [path, object] : world) {
+            auto it = other.find(path);
+            if (it == other.end()) ADD_FAILURE() << path << " missing after the load";
+            else EXPECT_EQ(it->second, object) << path;
+        }
+        EXPECT_EQ(other.size(), world.size());
+    }
+    // The same answer plays the same outcome, task by task.
+    const std::vector<std::string> storyA = a.StoryAfter("Termina SaveGame");
+    EXPECT_GT(storyA.size(), 5u);
+    EXPECT_EQ(b.StoryAfter("Termina LoadGame"), storyA);
+}
+
+}  // namespace
