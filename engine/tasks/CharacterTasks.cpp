@@ -140,12 +140,19 @@ void objTask::PerformCharacter() {
 
 void objTask::PerformCharacterPosition() {
     Engine& e = engine();
-    if (MovieName.empty()) return;
     objScene* scene = ItemCharacter ? ItemCharacter->Scene : e.curScene;
-    if (!scene || !scene->Movie) return;
-    rt::DisplayObject* character = ItemCharacter ? ItemCharacter->mc.get() : scene->Personaje.get();
-    rt::DisplayObject* other = ChildOf(scene->Movie.get(), MovieName);
-    if (!character || !other) return;
+    rt::DisplayObject* character = nullptr;
+    rt::DisplayObject* other = nullptr;
+    if (scene && scene->Movie && !MovieName.empty()) {
+        character = ItemCharacter ? ItemCharacter->mc.get() : scene->Personaje.get();
+        other = ChildOf(scene->Movie.get(), MovieName);
+    }
+    if (!character || !other) {
+        // Waiting would hold the flow for good: nothing can change what is missing.
+        WriteLog("WARNING: CHARACTER_POSITION " + ID + ": no hay caracter o no existe el movie: " + MovieName);
+        FinishTask();
+        return;
+    }
     rt::Clip* parent = scene->Movie.get();
     const int ci = parent->getChildIndex(character), oi = parent->getChildIndex(other);
     const std::string sub = ToText(Subtype);

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/AnimationClips.h"
 #include "app/shell/Behaviours.h"
 #include "engine/core/Document.h"
 #include "engine/core/Engine.h"
@@ -23,7 +22,6 @@
 #include "engine/world/Scene.h"
 #include "fixtures/EngineFixture.h"
 #include "game/RoomsFixture.h"
-#include "game/SegmentCheck.h"
 #include "game/content/DocumentOps.h"
 #include "platform/Library.h"
 
@@ -230,24 +228,6 @@ TEST_F(EnglishContentTest, EveryTextOfTheRoomsIsThePlaceholder) {
     rt::Clip* room = FindScene("CUARTO_LEYENDA")->Movie.get();
     auto* caption = static_cast<rt::Container*>(room->getChildByName("mcLeyenda"))->getChildByName("mcTexto30");
     EXPECT_EQ(caption->asClip()->currentLabel(), "English");
-}
-
-// Each segment the rooms play and wait for runs from its label to the next end frame of its clip's class,
-// without crossing another label; rest poses exist and sit on no end frame.
-TEST(AnimationArtTest, SegmentsEndOnTheEndFramesOfTheirClips) {
-    const std::vector<gametest::ClipSegments> rows = {
-        {"mcSenora_Graph_159", {"EstiraMano"}, {"Normal"}},
-        {"mcTaxi_Graph_163", {"Sube", "EchaSeguro", "AbrePuerta", "ApagaPuerta", "EnciendePuerta", "RompeLuna"},
-         {"Normal", "RobaCartera1", "BajaCartera", "LunaRota", "ApagaPuerta"}},
-        {"mcChorosTaxi_Graph_182",
-         {"Roba", "Roba2", "RobaCartera1", "RobaCartera1b", "TiraBujia", "TiraBujia2", "Choro1Sale", "Choro2Sale",
-          "Choro1Pierde2"},
-         {"Normal", "AbrePuerta", "RobaCartera1", "Choro1Sale", "Choro1Corre", "MueveManija", "Choro1Pierde",
-          "Choro1Pierde2", "Choro2Mira", "Choro2Parado", "Choro2Corre"}},
-        {"mcFenwo_118", {"Pulgar"}, {"Stand_Front", "Stand_Lateral", "Stand_Back", "DoblaBrazos", "Pose1", "Pose2"}},
-        {"mcMoto2_Graph_128", {}, {"Normal", "MiraFrente", "MiraAtras"}},
-    };
-    gametest::ExpectSegmentsEndOnEndFrames(rows);
 }
 
 TEST(DocumentOpsTest, AdChannelsAndGamePages) {

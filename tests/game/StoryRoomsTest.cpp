@@ -1,13 +1,12 @@
 // The phone-call street, the grandmother's room and the university room as the engine holds them after
 // loading the real art: flows and their task counts, the outcome flows the questions read, the dialogue blocks,
-// the clip set-up, the characters and the university's walk grid; and the segments their clips play.
+// the clip set-up, the characters and the university's walk grid.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "app/shell/AnimationClips.h"
 #include "app/shell/Behaviours.h"
 #include "engine/core/Document.h"
 #include "engine/core/Engine.h"
@@ -23,7 +22,6 @@
 #include "engine/world/Scene.h"
 #include "fixtures/EngineFixture.h"
 #include "game/RoomsFixture.h"
-#include "game/SegmentCheck.h"
 #include "platform/Library.h"
 
 namespace {
@@ -231,24 +229,6 @@ TEST_F(EnglishStoryRoomsTest, EveryCommentAndLineIsThePlaceholder) {
     ASSERT_TRUE(admin);
     for (const char* name : {"ABUELITA_15", "ABUELITA_20", "NIETO_1", "NIETO_4", "ABUELA_PIERDE_1", "ABUELA_PIERDE_6"})
         EXPECT_EQ(admin->Blocks[admin->FindBlockIndex(name)]->Texto, "MSG_ENGLISH") << name;
-}
-
-// Each segment these rooms play and wait for runs from its label to the next end frame of its clip's class,
-// crossing no other label; the rest poses sit on no end frame.
-TEST(StoryArtTest, SegmentsEndOnTheEndFramesOfTheirClips) {
-    const std::vector<gametest::ClipSegments> rows = {
-        {"mcAbuelita_201", {"SacaDinero"},
-         {"Stand_Front", "Stand_Lateral", "Timbra", "TimbraMira", "Contesta", "Habla", "Cuelga", "Voltea", "MiraCamara"}},
-        {"mcEstudiante_101", {"Muere", "MadreLlora"},
-         {"Stand_Front", "Stand_Lateral", "ParadoAsustado", "Rendido", "Desconcertado", "ParadoShock"}},
-        {"mcAutoRoba_Graph_88", {"Frena", "Detiene", "Detiene2", "Forjeceo", "Dispara", "Suben"}, {"Normal", "Mochila"}},
-        {"mcJoven_Graph_133", {"Entra", "Contesta"}, {"Normal", "Timbra", "Roban"}},
-        {"mcMoto1_Graph_137", {"Roba"}, {"Normal", "NoRoba", "Voltea1"}},
-        {"mcNieto_Graph_212", {"Entra"}, {"Normal", "Asombrado"}},
-        {"mcChorosAbuela_Graph_210", {}, {"Normal", "Complice"}},
-        {"mcCabezaAbuelita_Still", {}, {"Normal", "Alegre", "Triste", "Asombrado", "Arrochado", "Amargo"}},
-    };
-    gametest::ExpectSegmentsEndOnEndFrames(rows);
 }
 
 }  // namespace

@@ -153,6 +153,7 @@ TEST_F(TaxiStoryTest, TheStoryRunsFromFlowToFlowAsTheAnswersChoose) {
     EXPECT_EQ(flows, expected);
     EXPECT_NE(log_.find("DetectStartScene ...StartSceneName=CUARTO_TAXI"), std::string::npos);
     EXPECT_EQ(log_.find("FATAL ERROR"), std::string::npos) << log_;
+    EXPECT_EQ(log_.find("Goto on '"), std::string::npos) << log_.substr(log_.find("Goto on '"), 300);
 }
 
 TEST_F(TaxiStoryTest, ThePresenterIntroducesTheGameInFrontOfTheCurtain) {

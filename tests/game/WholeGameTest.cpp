@@ -156,6 +156,8 @@ protected:
         const std::string log = ReadAll(File("log.txt"));
         EXPECT_NE(log.find("Mandamos a :Demo"), std::string::npos);
         EXPECT_EQ(log.find("FATAL ERROR"), std::string::npos) << log.substr(log.find("FATAL ERROR"), 300);
+        // A goto the art cannot follow (a missing label, a runaway chain) is a fault of the art or the rooms.
+        EXPECT_EQ(log.find("Goto on '"), std::string::npos) << log.substr(log.find("Goto on '"), 300);
         // Every tap started its outcome flow (each question showed again only after its outcome ended).
         for (const auto& [flow, times] : expected_) EXPECT_EQ(Started(flow), times) << flow;
     }

@@ -151,6 +151,50 @@ TEST_F(PopUpTest, InventoryCaptionsStandAboveTheirRow) {
     anchor->props().set("Position", "DOWN");
     ShowPopUp("Llave", anchor, "INV", "A");
     EXPECT_DOUBLE_EQ(popUp->y(), 300 - 25);
+    // Measured from the box's drawn top, not from its origin.
+    rt::Clip* box = fixtures::AddClip(doc.root.get(), "mcCaja2");
+    fixtures::AddBoxClip(box, "mcFondo", 0, 20, 60, 60);
+    box->setX(300);
+    box->setY(300);
+    box->props().set("Position", "UP");
+    ShowPopUp("Llave", box, "INV", "A");
+    EXPECT_DOUBLE_EQ(popUp->y(), 320 - 35);
+}
+
+// A speaker's panel marker takes the text, centred on it; a text with a side stands 20 px beside its
+// anchor, 40 px lower; a text without a task keeps the place above its anchor.
+TEST_F(PopUpTest, PanelAnchorsAndSides) {
+    rt::Clip* person = fixtures::AddClip(doc.root.get(), "mcPersona");
+    rt::Clip* graph = fixtures::AddBoxClip(person, "mcGraph", 300, 300, 60, 60);
+    fixtures::AddBoxClip(person, "mcPanel", 310, 200, 40, 20);
+    objTask* task = PanelTask("Hola");
+    ShowPopUp("Hola", graph, "PANEL", "", task);
+    EXPECT_DOUBLE_EQ(popUp->y(), 210 - popUp->height() / 2);
+    EXPECT_DOUBLE_EQ(popUp->x(), 330 - popUp->width() / 2);
+    HidePopUp("PANEL");
+
+    task->UsePanel = false;
+    task->AdjustPanelPosition(true);
+    task->PopUpSide = "RIGHT";
+    ShowPopUp("Hola", graph, "PANEL", "", task);
+    EXPECT_DOUBLE_EQ(popUp->x(), 360 + 20);
+    EXPECT_DOUBLE_EQ(popUp->y(), 300 - popUp->height() - 10 + 40);
+    HidePopUp("PANEL");
+    task->PopUpSide = "LEFT";
+    ShowPopUp("Hola", graph, "PANEL", "", task);
+    EXPECT_DOUBLE_EQ(popUp->x(), 300 - popUp->width() - 20);
+    HidePopUp("PANEL");
+
+    // Near the top the clamped text would cover its anchor: a task's text of side NONE moves beside it,
+    // a text without a task has no side and stays.
+    rt::Clip* high = fixtures::AddBoxClip(doc.root.get(), "mcArriba", 300, 20, 60, 60);
+    doc.root->props().set("DefaultAdjustPanelPosition", true);
+    task->PopUpSide = "NONE";
+    ShowPopUp("Hola", high, "PANEL", "", task);
+    EXPECT_DOUBLE_EQ(popUp->x(), 360) << "beside the anchor, on its right (it stands left of the middle)";
+    HidePopUp("PANEL");
+    ShowPopUp("Hola", high, "PANEL", "");
+    EXPECT_DOUBLE_EQ(popUp->x(), 330 - popUp->width() / 2);
 }
 
 TEST_F(PopUpTest, NearTheRightEdgeThePopUpEndsTenPixelsInside) {

@@ -2,6 +2,8 @@
 // of inventory additions.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Flows.h"
 #include "engine/core/Lookups.h"
@@ -13,6 +15,7 @@
 #include "engine/world/Groups.h"
 #include "engine/world/Item.h"
 #include "engine/world/Scene.h"
+#include "engine/world/SortRules.h"
 #include "fixtures/FlowFixture.h"
 
 namespace {
@@ -141,6 +144,69 @@ TEST_F(CharacterTasksTest, WatchOrientAndGotoSceneStoreTheirExpression) {
         EXPECT_EQ(head->currentFrameLabel(), c.expresion);
         EXPECT_EQ(ToText(ana->mc->props().get("Expresion")), c.expresion);
     }
+}
+
+// CHARACTER_POSITION puts the character in front of or behind a clip of its scene; without the clip it
+// finishes with a warning instead of holding its flow.
+TEST_F(CharacterTasksTest, CharacterPositionSwapsOnlyWhenTheOrderIsWrong) {
+    rt::Clip* scene = room->Movie.get();
+    objItem* ana = Character(room, "mcAna", "ANA");
+    AddClip(scene, "mcPoste");
+    room->Personaje = ana->mc;
+    auto above = [&] { return scene->getChildIndex(scene->getChildByName("mcPoste")) > scene->getChildIndex(ana->mc.get()); };
+    struct Case {
+        const char* subtype;
+        const char* movie;
+        bool posteAbove;
+    };
+    const Case cases[] = {{"FRONT", "mcPoste", false}, {"FRONT", "mcPoste", false}, {"BACK", "mcPoste", true},
+                          {"BACK", "mcNoHay", true}, {"FRONT", "", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.subtype) + " " + c.movie);
+        objTask* t = Add(Flow("POSICION"), "P", "CHARACTER_POSITION", c.subtype);
+        t->MovieName = c.movie;
+        t->PerformTask();
+        EXPECT_EQ(above(), c.posteAbove);
+        EXPECT_EQ(t->State, TASK_FINISHED);
+    }
+    EXPECT_TRUE(Logged("WARNING: CHARACTER_POSITION P: no hay caracter o no existe el movie: mcNoHay"));
+}
+
+// The small state tasks: POOL switches the phrase pools, MAP shows a room's sign and map, SORT_RULE switches
+// a rule of a scene, DISFRAZ re-evaluates costumes; each finishes at once.
+TEST_F(CharacterTasksTest, PoolMapSortRuleAndDisfraz) {
+    Engine& e = engine();
+    objTask* pool = Add(Flow("POOL"), "P", "POOL", "STATE", true);
+    pool->PerformTask();
+    EXPECT_TRUE(e.NoFriendState);
+    EXPECT_EQ(pool->State, TASK_FINISHED);
+
+    rt::Clip* map = AddClip(doc.root.get(), "mcCuartoMapa");
+    rt::Clip* sign = AddClip(map, "mcSignoPrueba");
+    rt::Clip* roomMap = AddClip(map, "mcPruebaMapa");
+    roomMap->setVisible(false);
+    objTask* show = Add(Flow("MAPA"), "M", "MAP", "SHOW", "CUARTO_PRUEBA");
+    show->PerformTask();
+    EXPECT_FALSE(sign->visible());
+    EXPECT_TRUE(roomMap->visible());
+    EXPECT_EQ(show->State, TASK_FINISHED);
+
+    objSortRule* rule = room->AddSortRule("FILA");
+    objTask* off = Add(Flow("REGLA"), "R", "SORT_RULE", "STATE", "DISABLED");
+    off->SceneName = "CUARTO_PRUEBA";
+    off->SortRuleName = "FILA";
+    off->PerformTask();
+    EXPECT_FALSE(rule->Enabled);
+    objTask* missing = Add(Flow("REGLA2"), "R", "SORT_RULE", "STATE", "ENABLED");
+    missing->SceneName = "CUARTO_PRUEBA";
+    missing->SortRuleName = "NINGUNA";
+    missing->PerformTask();
+    EXPECT_TRUE(Logged("SORT_RULE: no existe la regla NINGUNA en la escena CUARTO_PRUEBA"));
+    EXPECT_EQ(missing->State, TASK_FINISHED);
+
+    objTask* costume = Add(Flow("DISFRAZ"), "D", "DISFRAZ");
+    costume->PerformTask();
+    EXPECT_EQ(costume->State, TASK_FINISHED);
 }
 
 TEST_F(CharacterTasksTest, ActivateOfACharacterInNoSceneIsLogged) {

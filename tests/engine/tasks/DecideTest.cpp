@@ -1,6 +1,8 @@
 // DECIDE: cases in order, parts joined by ";", the first holding case starts its target.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -11,22 +13,24 @@
 #include "engine/world/Flows.h"
 #include "engine/world/Item.h"
 #include "engine/world/Scene.h"
-#include "fixtures/FlowFixture.h"
+#include "engine/world/Groups.h"
+#include "fixtures/MovementFixture.h"
+#include "platform/Display.h"
 
 namespace {
 
-using fixtures::FlowTest;
-
-class DecideTest : public FlowTest {
+// The movement room: a walk grid over the whole walk range, characters made in code.
+class DecideTest : public fixtures::MovementTest {
 protected:
     // A flow whose DECIDE has one case per text, each with its own target task ("T0", "T1", ...); answers
-    // the index of the target that started, or -1 when none did.
-    int Decide(const std::vector<std::string>& conditions) {
+    // the index of the target that started, or -1 when none did. `set` completes each case.
+    int Decide(const std::vector<std::string>& conditions, const std::function<void(objCondition&)>& set = {}) {
         objFriend* flow = Flow("DECIDIR" + std::to_string(++run));
         decide = Add(flow, "D", "DECIDE");
         std::vector<objTask*> targets;
         for (size_t i = 0; i < conditions.size(); ++i) {
-            decide->AddCondition(conditions[i], "T" + std::to_string(i));
+            objCondition* condition = decide->AddCondition(conditions[i], "T" + std::to_string(i));
+            if (set) set(*condition);
             targets.push_back(Add(flow, "T" + std::to_string(i), "DATA", "", "", ""));
         }
         InitTasks(flow, rt::Value(), nullptr, true);
@@ -85,6 +89,75 @@ TEST_F(DecideTest, ConditionTable) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Decide({c.condition}), c.holds ? 0 : -1) << c.condition;
+    }
+}
+
+// The keys that read the world: families, orientations, walkable clips, the current character, positions,
+// depth, the pointer and hits. Ana is the current character at (300, 450); Beto stands at (305, 452).
+TEST_F(DecideTest, WorldKeyTable) {
+    objItem* ana = Character("mcAna", "ANA", 300, 450);
+    objItem* beto = Character("mcBeto", "BETO", 305, 452);
+    MakePlayer(ana);
+    fixtures::AddClip(ana->mc.get(), "mcTarget");
+    fixtures::AddBoxClip(room->Movie.get(), "mcZona", 280, 430, 40, 40);
+    fixtures::AddClip(room->Movie.get(), "mcFuera")->setY(100);  // above the walk range
+    ana->mc->props().set("Facing", "LEFT");
+    beto->mc->setScaleX(-beto->mc->scaleX());  // turned against its design
+    Item("MONEDA")->JoinFamily("MONEDAS");
+    FindItemFamily("MONEDAS")->nCollected = 1;
+    Item("LLAVE")->JoinFamily("LLAVES");
+    room->SceneFamily = "CASA";
+    engine().ReleaseXMouse = 300;
+    engine().ReleaseYMouse = 430;  // on Ana's drawing
+    struct Case {
+        const char* condition;
+        bool holds;
+        std::function<void(objCondition&)> set;
+    } cases[] = {
+        {"HAVE_FAMILY@monedas", true, {}},
+        {"HAVE_FAMILY@LLAVES", false, {}},
+        {"DONTHAVE_FAMILY@LLAVES", true, {}},
+        {"DONTHAVE_FAMILY@NINGUNA", true, {}},
+        {"IN_SCENE_FAMILY@casa", true, {}},
+        {"NOT_IN_SCENE_FAMILY@CASA", false, {}},
+        {"CHAR_ORIENTATION@mcAna=LEFT", true, {}},
+        {"CHAR_POSITION@mcAna=RIGHT", false, {}},
+        {"ORIENTATION_DESIGN@ana", true, {}},
+        {"ORIENTATION_DESIGN@BETO", false, {}},
+        {"NOT_ORIENTATION_DESIGN@BETO", true, {}},
+        {"NOT_ORIENTATION_DESIGN@NADIE", false, {}},
+        {"MOVIE_IS_WALKABLE@mcAna", true, {}},
+        {"MOVIE_ISNOT_WALKABLE@mcFuera", true, {}},
+        {"MOVIE_ISNOT_WALKABLE@mcNoExiste", false, {}},
+        {"TARGETITEM_IS_WALKABLE@ANA", true, {}},
+        {"TARGETITEM_ISNOT_WALKABLE@ANA", false, {}},
+        {"TARGETITEM_IS_WALKABLE@CAJA", false, {}},  // no target clip
+        {"CURCHAR_IS@mcAna", true, {}},
+        {"CURCHAR_ISNOT@mcAna", false, {}},
+        {"CURCHAR_IS_VISIBLE", true, {}},
+        {"CURCHAR_IS_NOT_VISIBLE", false, {}},
+        {"CURCHAR_HAS_ITEM@CAJA", false, {}},
+        {"CHARACTER_IN_CURSCENE@mcBeto", true, {}},
+        {"CHARACTER_NOTIN_CURSCENE@mcBeto", false, {}},
+        {"MATCHXY_CHAR@mcBeto", true, [](objCondition& c) { c.DeltaX = c.DeltaY = 5; }},
+        {"MATCHXY_CHAR@mcBeto", false, [](objCondition& c) { c.DeltaX = c.DeltaY = 4; }},
+        {"MATCHXY_MOVIES", true,
+         [](objCondition& c) {
+             c.MoviePath1 = "mcCuartoPrueba/mcAna";
+             c.MoviePath2 = "mcCuartoPrueba/mcBeto";
+         }},
+        {"DEPTH_ITEM_GREATER_THAN_CHAR", true, [](objCondition& c) { c.ItemName = "BETO"; }},
+        {"DEPTH_ITEM_LESS_THAN_CHAR", false, [](objCondition& c) { c.ItemName = "BETO"; }},
+        {"MOUSE_OVER_MOVIE@mcAna", true, {}},
+        {"MOUSE_NOT_OVER_MOVIE@mcAna", false, {}},
+        {"MOUSE_OVER_MOVIE@mcFuera", false, {}},
+        {"HIT_CHAR@mcZona", true, {}},
+        {"DONTHIT_CHAR@mcZona", false, {}},
+        {"HIT_CHAR@mcFuera", false, {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Decide({c.condition}, c.set) == 0, c.holds) << c.condition;
+        FinishAllFlows();
     }
 }
 

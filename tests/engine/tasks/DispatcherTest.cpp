@@ -2,16 +2,20 @@
 // through a clip, types without a performer yet, unknown types.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Flows.h"
+#include "engine/core/Lookups.h"
 #include "engine/tasks/Dispatcher.h"
 #include "engine/tasks/Task.h"
 #include "engine/world/Flows.h"
 #include "engine/world/Item.h"
+#include "engine/world/Scene.h"
 #include "fixtures/FlowFixture.h"
+#include "platform/Display.h"
 
 namespace {
 
@@ -154,7 +158,11 @@ TEST_F(DispatcherTest, StartTaskPerformsTheFirstTaskOfThatId) {
     root->StartTask("X");
     EXPECT_EQ(first->State, TASK_RUNNING);
     EXPECT_EQ(second->State, TASK_READY);
-    root->StartTask("NADA");  // nothing
+    const int tasks = engine().nTasks;
+    root->StartTask("NADA");  // no task of that ID: nothing starts and nothing is made
+    EXPECT_EQ(second->State, TASK_READY);
+    EXPECT_EQ(root->State, TASK_RUNNING);
+    EXPECT_EQ(engine().nTasks, tasks);
 }
 
 TEST_F(DispatcherTest, ResetsOnStartAndFinishPutTheNamedTaskBack) {
@@ -190,13 +198,27 @@ TEST_F(DispatcherTest, TaskFinishedAgainAfterItsFlowEndedDoesNotBlockThePointer)
     EXPECT_FALSE(engine().MouseBlocked);
 }
 
+// A frame script of a character's head, run by the expression that the finish of an ITEM task applies,
+// reads the permission while the finish runs.
 TEST_F(DispatcherTest, FinishTaskWithdrawsTheExitFramePermissionOnlyWhileItRuns) {
+    rt::Clip* pepe = fixtures::AddBoxClip(room->Movie.get(), "mcPepe", 10, 10, 20, 40);
+    fixtures::AddBoxClip(pepe, "mcBlock", 0, 0, 20, 40);
+    rt::Clip* head = fixtures::AddClip(pepe, "mcCabeza", 2, {"Normal", "Feliz"});
+    AddItem(rt::Value("mcPepe"), "PEPE", "W", rt::Value(""));
+    BuildItemIndex();
+    room->Personaje = caja->mc;  // another character is the scene's own
+    std::optional<bool> during;
+    head->addFrameScript(2, [&] { during = engine().CanProcessExitFrame; });
     objFriend* flow = Flow("TOQUE");
-    objTask* t = Add(flow, "A", "DATA");
-    InitTasks(flow);
+    objTask* t = Add(flow, "A", "ITEM", "VISIBLE", true);
+    t->ItemName = "PEPE";
+    t->Expresion = "Feliz";
     engine().CanProcessExitFrame = true;
-    t->FinishTask();
-    EXPECT_TRUE(engine().CanProcessExitFrame);
+    InitTasks(flow);
+    ASSERT_EQ(t->State, TASK_FINISHED);
+    ASSERT_TRUE(during.has_value()) << "the head showed the expression inside the finish";
+    EXPECT_FALSE(*during);
+    EXPECT_TRUE(engine().CanProcessExitFrame) << "and got it back afterwards";
 }
 
 TEST_F(DispatcherTest, SoundWithoutWorkingAudioWaitsItsMutedFramesOnEveryRunOnce) {

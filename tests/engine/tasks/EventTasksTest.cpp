@@ -1,15 +1,20 @@
 // EVENT tasks: the countdown, trigger bounds, arming and disarming in one frame, and OnlyWhenIdle.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Flows.h"
 #include "engine/core/Lookups.h"
 #include "engine/core/Variables.h"
 #include "engine/tasks/Task.h"
 #include "engine/world/Flows.h"
+#include "engine/world/Groups.h"
 #include "engine/world/Item.h"
 #include "engine/world/Scene.h"
 #include "fixtures/FlowFixture.h"
+#include "platform/Display.h"
 
 namespace {
 
@@ -109,8 +114,123 @@ TEST_F(EventTasksTest, HaveActionFiresAtItsFirstTestAndSchedulesTheFlow) {
     EXPECT_TRUE(HasAction("UNO"));
     EXPECT_TRUE(HasAction("DOS"));
     // It fires again only after it has been armed again.
+    RemoveAction("UNO");
     Frame(30);
     EXPECT_FALSE(t->Waiting);
+    EXPECT_FALSE(HasAction("UNO")) << "it did not fire again unarmed";
+    AddAction("ARMA");
+    Frame();
+    EXPECT_TRUE(HasAction("UNO")) << "armed again, it fired again";
+}
+
+// The triggers that read the room: a character's base on a clip, a point clip on a target clip, a clip's
+// frame in a range (alone or with a hit), a complete family. The box CAJA covers (100, 350) to (160, 410).
+TEST_F(EventTasksTest, TriggerTable) {
+    struct Case {
+        const char* what;
+        const char* subtype;
+        std::function<void(objTask&)> set;
+        bool fires;
+    };
+    const Case cases[] = {
+        {"the character's base on the box", "HIT_CHAR", [](objTask& t) { t.HitMovieName = "mcCaja"; }, true},
+        {"the character's base beside a clip", "HIT_CHAR", [](objTask& t) { t.HitMovieName = "mcLejos"; }, false},
+        {"a point on the box", "HIT_MOVIE",
+         [](objTask& t) {
+             t.HitPointMovie = "mcCuartoPrueba/mcPunto";
+             t.HitTargetMovie = "mcCaja";
+         },
+         true},
+        {"a point off the clip", "HIT_MOVIE",
+         [](objTask& t) {
+             t.HitPointMovie = "mcCuartoPrueba/mcPunto";
+             t.HitTargetMovie = "mcCuartoPrueba/mcLejos";
+         },
+         false},
+        {"frame 3 in 2..4", "MATCH_FRAME",
+         [](objTask& t) {
+             t.FrameMovie = "mcCuartoPrueba/mcReloj";
+             t.MinFrame = 2;
+             t.MaxFrame = 4;
+         },
+         true},
+        {"frame 3 not in 4..5", "MATCH_FRAME",
+         [](objTask& t) {
+             t.FrameMovie = "mcCuartoPrueba/mcReloj";
+             t.MinFrame = 4;
+             t.MaxFrame = 5;
+         },
+         false},
+        {"in range and the point on the box", "HIT_MOVIE_FRAME",
+         [](objTask& t) {
+             t.FrameMovie = "mcCuartoPrueba/mcReloj";
+             t.MinFrame = t.MaxFrame = 3;
+             t.HitPointMovie = "mcCuartoPrueba/mcPunto";
+             t.HitTargetMovie = "mcCuartoPrueba/mcCaja";
+             t.HitByPoint = true;
+         },
+         true},
+        {"in range and the boxes apart", "HIT_MOVIE_FRAME",
+         [](objTask& t) {
+             t.FrameMovie = "mcCuartoPrueba/mcReloj";
+             t.MinFrame = t.MaxFrame = 3;
+             t.HitPointMovie = "mcCuartoPrueba/mcLejos";
+             t.HitTargetMovie = "mcCuartoPrueba/mcCaja";
+         },
+         false},
+        {"the point on the box out of range", "HIT_MOVIE_FRAME",
+         [](objTask& t) {
+             t.FrameMovie = "mcCuartoPrueba/mcReloj";
+             t.MinFrame = t.MaxFrame = 1;
+             t.HitPointMovie = "mcCuartoPrueba/mcPunto";
+             t.HitTargetMovie = "mcCuartoPrueba/mcCaja";
+             t.HitByPoint = true;
+         },
+         false},
+        {"a complete family", "FAMILY_COMPLETE", [](objTask& t) { t.Family = "MONEDAS"; }, true},
+        {"an incomplete family", "FAMILY_COMPLETE", [](objTask& t) { t.Family = "LLAVES"; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        rt::Clip* scene = room->Movie.get();
+        rt::Clip* hero = fixtures::AddClip(scene, "mcHeroe");
+        hero->setX(120);
+        hero->setY(370);
+        fixtures::AddClip(hero, "mcBase");
+        room->Personaje = std::static_pointer_cast<rt::Clip>(hero->self());
+        fixtures::AddClip(scene, "mcPunto")->setX(130);
+        scene->getChildByName("mcPunto")->setY(380);
+        fixtures::AddBoxClip(scene, "mcLejos", 500, 500, 20, 20);
+        fixtures::AddClip(scene, "mcReloj", 5)->gotoAndStop(3);
+        Item("MONEDA")->JoinFamily("MONEDAS");
+        FindItemFamily("MONEDAS")->nCollected = 1;
+        Item("LLAVE")->JoinFamily("LLAVES");
+        objTask* t = Event(c.subtype);
+        c.set(*t);
+        AddAction("ARMA");
+        Frame();
+        EXPECT_EQ(engine().FriendToLunch == target, c.fires);
+        EXPECT_EQ(t->Waiting, !c.fires);
+    }
+}
+
+// A pause action held while the timer counts stops the count, once, and is used up.
+TEST_F(EventTasksTest, APauseActionHoldsTheTimer) {
+    objTask* t = Event("TIMER");
+    t->TimerSeconds = 3;
+    t->PauseAction = "PAUSA";
+    AddAction("ARMA");
+    Frame(5);
+    const double counter = t->TimerCounter;
+    AddAction("PAUSA");
+    Frame();
+    EXPECT_FALSE(HasAction("PAUSA"));
+    EXPECT_EQ(t->TimerState, "P");
+    Frame(100);
+    EXPECT_EQ(t->TimerCounter, counter);
+    EXPECT_TRUE(t->Waiting);
+    EXPECT_EQ(engine().FriendToLunch, nullptr) << "a held timer is never reached";
 }
 
 TEST_F(EventTasksTest, OnlyWhenIdleWaitsForTheMainFlowToEndUnlessItIsAllowed) {

@@ -80,6 +80,32 @@ TEST_F(MoveTaskTest, ATweenLengthGivenAsTextCounts) {
     EXPECT_EQ(caja->mc->x(), 200);
 }
 
+// ALIGN moves a clip so that its origin meets the reference clip's on the axes asked for.
+TEST_F(MoveTaskTest, AlignMovesTheShiftedClipOntoTheReference) {
+    struct Case {
+        const char* subtype;
+        double x, y;
+    };
+    const Case cases[] = {{"X", 250, 350}, {"Y", 100, 80}, {"XY", 250, 80}};
+    Guide("mcReferencia", 250, 80);
+    for (const Case& c : cases) {
+        caja->mc->setX(100);
+        caja->mc->setY(350);
+        objTask* t = Add(Flow("ALINEA"), "A", "ALIGN", c.subtype);
+        t->MovieName = "mcCuartoPrueba/mcReferencia";
+        t->GuideMovieName = "mcCuartoPrueba/mcCaja";
+        t->PerformTask();
+        EXPECT_EQ(caja->mc->x(), c.x) << c.subtype;
+        EXPECT_EQ(caja->mc->y(), c.y) << c.subtype;
+        EXPECT_EQ(t->State, TASK_FINISHED);
+    }
+    objTask* lost = Add(Flow("ALINEA"), "A", "ALIGN", "X");
+    lost->MovieName = "mcNoHay";
+    lost->GuideMovieName = "mcCuartoPrueba/mcCaja";
+    lost->PerformTask();
+    EXPECT_EQ(lost->State, TASK_FINISHED);
+}
+
 TEST_F(MoveTaskTest, TheFirstStepIsTakenAtOnce) {
     Guide("mcGuia", 200, 350);
     Move("TWEEN", "mcGuia");

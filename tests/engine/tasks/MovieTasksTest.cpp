@@ -2,6 +2,8 @@
 // alpha and resize tweens.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Flows.h"
 #include "engine/core/Lookups.h"
@@ -201,6 +203,58 @@ TEST_F(MovieTasksTest, AGotoAndStopOnACharacterBecomesTheWholeClipCommand) {
     EXPECT_TRUE(Logged("WARNING!!!!! EL CARACTER NO TIENE EL LABEL:Nada"));
     t->PerformTask();
     EXPECT_EQ(ToText(t->Subtype), "GOTOANDSTOPMC");
+}
+
+// SINCRO_POSITION puts the item's origin on its sync point; SET_MESSAGES gives the item the task's texts.
+TEST_F(MovieTasksTest, SincroPositionAndSetMessages) {
+    objItem* item = AnimatedItem("SAPO", "mcSapo");
+    item->mc->setX(10);
+    item->mc->setY(20);
+    rt::Clip* sincro = AddClip(item->mc.get(), "mcSincro");
+    sincro->setX(30);
+    sincro->setY(-5);
+    objTask* sync = Add(Flow("SINCRO"), "S", "ITEM", "SINCRO_POSITION");
+    sync->ItemName = "SAPO";
+    sync->PerformTask();
+    EXPECT_EQ(item->mc->x(), 40);
+    EXPECT_EQ(item->mc->y(), 15);
+
+    objTask* texts = Add(Flow("TEXTOS"), "T", "ITEM", "SET_MESSAGES", "un sapo");  // the first language's
+    texts->ItemName = "SAPO";
+    texts->AddMessage("a toad");
+    texts->PerformTask();
+    EXPECT_EQ(item->nMessages, 2);
+    EXPECT_EQ(item->Messages[1], rt::Value("un sapo"));
+    EXPECT_EQ(item->Messages[2], rt::Value("a toad"));
+    EXPECT_EQ(texts->State, TASK_FINISHED);
+}
+
+// CHANGE_GRAPH_FRAME sends the item's graphic to a label; an item held in the inventory changes its box
+// copies instead, and with no box showing it nothing in the room changes.
+TEST_F(MovieTasksTest, ChangeGraphFrameOnTheRoomClipOrTheInventoryCopies) {
+    objItem* item = AnimatedItem("SAPO", "mcSapo");
+    rt::Clip* graph = item->mc->getChildByName("mcGraph")->asClip();
+    struct Case {
+        bool inInventory;
+        const char* mode;
+        int frame;
+        bool playing;
+    };
+    const Case cases[] = {{false, "STOP", 2, false}, {true, "STOP", 1, false}, {true, "PLAY", 2, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + (c.inInventory ? " held" : " in the room"));
+        graph->gotoAndStop(1);
+        graph->props().set("IsPlaying", false);
+        item->InInventory = c.inInventory;
+        objTask* t = Add(Flow("CAMBIA"), "C", "ITEM", "CHANGE_GRAPH_FRAME", "Salta");
+        t->ItemName = "SAPO";
+        t->GraphFrameMode = c.mode;
+        t->PerformTask();
+        EXPECT_EQ(graph->currentFrame(), c.frame);
+        EXPECT_EQ(graph->props().get("IsPlaying").asBool(), c.playing);
+        EXPECT_EQ(item->curGraphFrame, rt::Value("Salta"));
+        EXPECT_EQ(t->State, TASK_FINISHED);
+    }
 }
 
 TEST_F(MovieTasksTest, AMissingItemIsLoggedAndFinished) {

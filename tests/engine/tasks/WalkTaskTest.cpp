@@ -148,6 +148,23 @@ TEST_F(WalkTaskTest, ARefusedWalkBlocksTheOverlappingBasesAgain) {
     EXPECT_FALSE(GridCellSet(room->Terrain, c.Row, c.Col));
 }
 
+// A slow walk takes half a cell per frame: a path of 4 cells becomes 7 points, the midpoints between them.
+TEST_F(WalkTaskTest, ASlowWalkGoesThroughTheMidpoints) {
+    walk->WalkSpeed = "SLOW";
+    engine().ReleaseXMouse = 101.5 + 3 * 7;  // three cells to the right
+    engine().ReleaseYMouse = 451.5;
+    InitTasks(floor);
+    ASSERT_TRUE(Walking());
+    const auto& path = *ana->MovieCharacter->Path;
+    ASSERT_EQ(path.size(), 7u);
+    for (size_t i = 1; i + 1 < path.size(); i += 2) {
+        EXPECT_DOUBLE_EQ(path[i].x, (path[i - 1].x + path[i + 1].x) / 2) << i;
+        EXPECT_DOUBLE_EQ(path[i].y, (path[i - 1].y + path[i + 1].y) / 2) << i;
+    }
+    EXPECT_EQ(WalkToTheEnd(), 7);
+    EXPECT_EQ(ana->mc->x(), 101.5 + 3 * 7);
+}
+
 // A free flow's walk that cannot be made stops that free flow and finishes its walk task; the main flow
 // that runs meanwhile goes on.
 TEST_F(WalkTaskTest, AFailedWalkOfAFreeFlowStopsThatFlowOnly) {

@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/core/Engine.h"
+#include "engine/core/Flows.h"
+#include "engine/tasks/Task.h"
+#include "engine/world/Flows.h"
 #include "fixtures/EngineFixture.h"
+#include "fixtures/FlowFixture.h"
 #include "platform/Display.h"
 
 namespace {
@@ -44,6 +50,60 @@ TEST_F(ContextMenusTest, TheVerbMenuOpensAtThePointerInsideTheContent) {
     EXPECT_TRUE(menu->visible());
     EXPECT_EQ(menu->x(), -5);  // anchored at x -40: stands 5 pixels beyond the edge
     EXPECT_EQ(menu->y(), 10);  // anchored at y -15: held 10 pixels inside
+}
+
+// A click on a verb of the verb menu starts that verb's task of the menu's flow and ends the menu; a click
+// on an option of the option menu starts the option's task.
+class MenuClickTest : public fixtures::FlowTest {
+protected:
+    void Click(rt::DisplayObject* target, void (*handler)(rt::Event&)) {
+        rt::Event event;
+        event.type = rt::events::Click;
+        event.target = event.currentTarget = target;
+        handler(event);
+    }
+};
+
+TEST_F(MenuClickTest, VerbsAndOptionsStartTheirTasks) {
+    rt::Clip* menu = fixtures::AddBoxClip(doc.root.get(), "mcMenuScene", 0, 0, 100, 60);
+    for (const char* verb : {"mcMouth", "mcHand", "mcEye"}) fixtures::AddBoxClip(menu, verb, 0, 0, 20, 20);
+    struct Case {
+        const char* verb;
+        int started;  // 0 talk, 1 take, 2 look
+    };
+    const Case cases[] = {{"mcMouth", 0}, {"mcHand", 1}, {"mcEye", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.verb);
+        FinishAllFlows();
+        objFriend* flow = Flow(std::string("MENU_") + c.verb);
+        objTask* task = Add(flow, "M", "MENUSCENE");
+        task->TalkTaskName = "HABLA";
+        task->TakeTaskName = "TOMA";
+        task->LookTaskName = "MIRA";
+        objTask* verbs[] = {Add(flow, "HABLA", "DATA", "", "", ""), Add(flow, "TOMA", "DATA", "", "", ""),
+                            Add(flow, "MIRA", "DATA", "", "", "")};
+        InitTasks(flow);
+        ASSERT_TRUE(menu->visible());
+        Click(menu->getChildByName(c.verb), OnMenuSceneClick);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(verbs[i]->State != TASK_READY, i == c.started) << i;
+        EXPECT_EQ(task->State, TASK_FINISHED);
+        EXPECT_FALSE(menu->visible());
+    }
+
+    rt::Clip* options = fixtures::AddBoxClip(doc.root.get(), "mcMenuInv", 0, 0, 100, 60);
+    rt::Clip* second = fixtures::AddBoxClip(options, "mcOpcion2", 0, 30, 100, 30);
+    SetupMenuInvOption(second, 1, 2, 2);
+    FinishAllFlows();
+    objFriend* flow = Flow("MENU_INV");
+    objTask* task = Add(flow, "M", "DATA");
+    task->AddMenuItem("Mirar", "MIRA");
+    task->AddMenuItem("Usar", "USA");
+    objTask* use = Add(flow, "USA", "DATA", "", "", "");
+    InitTasks(flow);
+    options->props().set("Task", rt::Value::object(task));
+    Click(second, OnMenuInvOptionClick);
+    EXPECT_NE(use->State, TASK_READY);
+    EXPECT_EQ(task->State, TASK_FINISHED);
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/core/Engine.h"
 #include "engine/world/DepthSort.h"
 #include "engine/world/Item.h"
@@ -75,6 +78,30 @@ TEST_F(DepthSortTest, SwitchedOffOrHiddenItemsAreNotMoved) {
     StandAt(210, 445);
     EXPECT_EQ(mesa->SortType, "NONE");
     EXPECT_FALSE(CharacterOver(mesa));
+}
+
+// Without a main rule the scene's sortables are stacked from the always-in-front ones through the others,
+// lowest on the screen on top, to the always-behind ones; a hidden one is not placed.
+TEST_F(DepthSortTest, SortablesStackByTheirFlagsAndThenByTheirFeet) {
+    objItem* beto = Character("mcBeto", "BETO", 300, 480);
+    objItem* caro = Character("mcCaro", "CARO", 320, 420);
+    objItem* dani = Character("mcDani", "DANI", 340, 400);
+    objItem* eva = Character("mcEva", "EVA", 360, 500);
+    objItem* fede = Character("mcFede", "FEDE", 380, 470);
+    dani->AlwaysForward = true;
+    eva->AlwaysBackward = true;
+    fede->mc->setVisible(false);
+    room->CollectSortables();
+    room->SortSortables();
+    std::vector<std::string> order;
+    for (objItem* item : room->Sortables) order.push_back(item->ID);
+    EXPECT_EQ(order, (std::vector<std::string>{"DANI", "BETO", "FEDE", "ANA", "CARO", "EVA"}));
+    EXPECT_EQ(room->nVisibleSortables, 5);
+    EXPECT_GT(Depth(dani), Depth(beto));
+    EXPECT_GT(Depth(beto), Depth(ana));
+    EXPECT_GT(Depth(ana), Depth(caro));
+    EXPECT_GT(Depth(caro), Depth(eva));
+    EXPECT_LT(Depth(fede), Depth(eva)) << "not placed: the placed ones go over it";
 }
 
 TEST_F(DepthSortTest, ARuleKeepsItsItemsInOrder) {

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
 #include <random>
+#include <vector>
 
 #include "engine/world/PathFinding.h"
 
@@ -15,6 +20,69 @@ TerrainGrid Grid(std::initializer_list<const char*> rows) {
         g.push_back(row);
     }
     return g;
+}
+
+// The search as its design words it, written apart from the engine's: a node table of one array per grid
+// row, an open list of [row, col] pairs in insertion order scanned from its last entry to its first for the
+// lowest cost (ties to the entry nearest the front), the first occurrence removed on expansion.
+std::optional<GridPath> ReferencePath(const TerrainGrid& grid, int sr, int sc, int er, int ec) {
+    struct Node {
+        std::optional<int> heuristic;  // none for the start
+        bool open = false, closed = false;
+        std::optional<GridCell> parent;
+        int movementCost = 0;
+    };
+    const int rows = static_cast<int>(grid.size());
+    const int cols = rows ? static_cast<int>(grid[0].size()) : 0;
+    auto has = [&](int r, int c) { return r >= 0 && r < rows && c >= 0 && c < static_cast<int>(grid[r].size()); };
+    auto passable = [&](int r, int c) { return r < rows && c < cols && has(r, c) && grid[r][c] == 1; };
+    if (!passable(er, ec)) return std::nullopt;
+    if (!has(sr, sc) || !has(er, ec)) return std::nullopt;
+    std::vector<std::vector<std::optional<Node>>> nodes(rows, std::vector<std::optional<Node>>(cols));
+    std::vector<GridCell> open;
+    auto setNode = [&](int r, int c, std::optional<GridCell> parent, int cost, std::optional<int> h, bool already) {
+        if (!already) {
+            open.push_back({r, c});
+            nodes[r][c] = Node{h, true, false, std::nullopt, 0};
+        }
+        nodes[r][c]->parent = parent;
+        nodes[r][c]->movementCost = cost;
+    };
+    auto closed = [&](int r, int c) { return nodes[r][c] && nodes[r][c]->closed; };
+    setNode(sr, sc, std::nullopt, 0, std::nullopt, false);
+    while (!open.empty() && !closed(er, ec)) {
+        double best = 999999;
+        size_t pick = 0;
+        for (size_t i = open.size(); i-- > 0;) {
+            const Node& n = *nodes[open[i].Row][open[i].Col];
+            const double sum = n.heuristic ? *n.heuristic + n.movementCost : std::nan("");
+            if (sum <= best) {
+                best = sum;
+                pick = i;
+            }
+        }
+        const GridCell at = open[pick];
+        open.erase(std::find(open.begin(), open.end(), at));
+        nodes[at.Row][at.Col]->open = false;
+        nodes[at.Row][at.Col]->closed = true;
+        for (int r = at.Row - 1; r <= at.Row + 1; ++r) {
+            for (int c = at.Col - 1; c <= at.Col + 1; ++c) {
+                if ((r == at.Row && c == at.Col) || !passable(r, c) || closed(r, c)) continue;
+                const int cost = nodes[at.Row][at.Col]->movementCost + (r == at.Row || c == at.Col ? 10 : 14);
+                if (nodes[r][c] && nodes[r][c]->open) {
+                    if (cost < nodes[r][c]->movementCost) setNode(r, c, at, cost, std::nullopt, true);
+                } else {
+                    setNode(r, c, at, cost, (std::abs(r - er) + std::abs(c - ec)) * 10, false);
+                }
+            }
+        }
+    }
+    if (!closed(er, ec)) return std::nullopt;
+    GridPath path;
+    for (GridCell cell{er, ec}; !(cell.Row == sr && cell.Col == sc); cell = *nodes[cell.Row][cell.Col]->parent)
+        path.push_back(cell);
+    path.push_back({sr, sc});
+    return path;
 }
 
 struct GoldenCase {
@@ -43,6 +111,7 @@ TEST(FindPath, GoldenPaths) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(FindPath(c.grid, c.start.Row, c.start.Col, c.end.Row, c.end.Col), c.path) << c.name;
+        EXPECT_EQ(ReferencePath(c.grid, c.start.Row, c.start.Col, c.end.Row, c.end.Col), c.path) << c.name;
         EXPECT_EQ(FindPathLinear(c.grid, c.start.Row, c.start.Col, c.end.Row, c.end.Col), c.path) << c.name;
     }
 }
@@ -53,7 +122,7 @@ TEST(FindPath, NoTerrainModePassesCellsWithoutValue) {
     EXPECT_FALSE(FindPath(g, 0, 0, 1, 2, false));
 }
 
-TEST(FindPath, HeapAndListGiveTheSamePathsOnRandomGrids) {
+TEST(FindPath, HeapAndListGiveTheReferencePathsOnRandomGrids) {
     std::mt19937 rng(20261230);
     for (int round = 0; round < 300; ++round) {
         const int rows = 2 + static_cast<int>(rng() % 25), cols = 2 + static_cast<int>(rng() % 40);
@@ -64,7 +133,8 @@ TEST(FindPath, HeapAndListGiveTheSamePathsOnRandomGrids) {
         const int sr = static_cast<int>(rng() % rows), sc = static_cast<int>(rng() % cols);
         const int er = static_cast<int>(rng() % rows), ec = static_cast<int>(rng() % cols);
         const auto heap = FindPath(g, sr, sc, er, ec);
-        ASSERT_EQ(heap, FindPathLinear(g, sr, sc, er, ec)) << "round " << round;
+        ASSERT_EQ(heap, ReferencePath(g, sr, sc, er, ec)) << "round " << round;
+        ASSERT_EQ(FindPathLinear(g, sr, sc, er, ec), heap) << "round " << round;
         if (heap) {
             EXPECT_EQ(heap->front(), (GridCell{er, ec}));
             EXPECT_EQ(heap->back(), (GridCell{sr, sc}));
