@@ -2,10 +2,13 @@
 // visible bounds and the caption refresh.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "PresentationFixture.h"
 #include "engine/core/Document.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Variables.h"
+#include "engine/presentation/Dialogs.h"
 #include "engine/presentation/PopUps.h"
 #include "engine/tasks/Task.h"
 #include "engine/world/ContextMenus.h"
@@ -159,6 +162,59 @@ TEST_F(PopUpTest, InventoryCaptionsStandAboveTheirRow) {
     box->props().set("Position", "UP");
     ShowPopUp("Llave", box, "INV", "A");
     EXPECT_DOUBLE_EQ(popUp->y(), 320 - 35);
+}
+
+// A dialogue line moves by its block's side; facing sideways with side NONE, the active character's line
+// moves away from the way it faces. While a dialogue runs the offsets are the block's, none without one.
+TEST_F(PopUpTest, DialogueSidesAndOffsets) {
+    auto block = std::make_shared<objBlock>("B1", "CURRENT_CHAR", "", "B");
+    block->AdjustPanelPosition(true);
+    AddBlock(block);
+    objBlockAdmin* admin = BlockAdmin();
+    ASSERT_TRUE(admin);
+    engine().DialogTask = PanelTask("linea");
+    engine().DialogTask->DeltaX = 50;  // not the dialogue task's: the block's
+    admin->curBlock = block.get();
+    ShowPopUp("Linea", anchor, "TALK", "A");
+    const double plainX = popUp->x(), plainY = popUp->y(), w = popUp->width();
+    EXPECT_DOUBLE_EQ(plainX, 330 - w / 2);
+    HidePopUp("TALK");
+
+    block->PopUpSide = "RIGHT";
+    ShowPopUp("Linea", anchor, "TALK", "A");
+    EXPECT_DOUBLE_EQ(popUp->x(), plainX + w / 1.5);
+    EXPECT_DOUBLE_EQ(popUp->y(), plainY + 40);
+    HidePopUp("TALK");
+
+    block->PopUpSide = "NONE";
+    hero->props().set("Facing", "RIGHT");
+    ShowPopUp("Linea", anchor, "TALK", "A");
+    EXPECT_DOUBLE_EQ(popUp->x(), plainX - w / 2.5) << "the balloon of the one facing right goes left";
+    HidePopUp("TALK");
+    hero->props().set("Facing", "");
+
+    block->DeltaX = 7;
+    ShowPopUp("Linea", anchor, "TALK", "A");
+    EXPECT_DOUBLE_EQ(popUp->x(), plainX + 7);
+    HidePopUp("TALK");
+    admin->curBlock = nullptr;
+    ShowPopUp("Linea", anchor, "TALK", "A");
+    EXPECT_DOUBLE_EQ(popUp->x(), plainX) << "no block, no offsets";
+    engine().DialogTask = nullptr;
+}
+
+// A text centred on a panel marker over its speaker's drawing is moved off the drawing.
+TEST_F(PopUpTest, ACentredTextKeepsClearOfItsSpeaker) {
+    rt::Clip* person = fixtures::AddClip(doc.root.get(), "mcPersona");
+    rt::Clip* graph = fixtures::AddBoxClip(person, "mcGraph", 300, 300, 60, 60);
+    fixtures::AddBoxClip(person, "mcPanel", 310, 310, 40, 20);
+    objTask* task = PanelTask("Un texto sobre el dibujo");
+    task->AdjustPanelPosition(true);
+    ShowPopUp("Un texto sobre el dibujo", graph, "PANEL", "", task);
+    const rt::Rect p = popUp->getBounds(nullptr);
+    const bool clear = p.bottom() <= 300 || p.right() <= 300 || p.left() >= 360 || p.top() >= 360;
+    EXPECT_TRUE(clear) << p.left() << "," << p.top() << " " << p.width << "x" << p.height;
+    EXPECT_EQ(doc.root->getChildByName("GraphAux"), nullptr) << "the helper area is gone again";
 }
 
 // A speaker's panel marker takes the text, centred on it; a text with a side stands 20 px beside its
