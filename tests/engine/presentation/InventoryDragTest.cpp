@@ -11,6 +11,7 @@
 #include "engine/core/Input.h"
 #include "engine/presentation/FrameHooks.h"
 #include "engine/tasks/Task.h"
+#include "engine/world/ContextMenus.h"
 #include "engine/world/Flows.h"
 #include "platform/Stage.h"
 
@@ -243,6 +244,27 @@ TEST_F(InventoryDragTest, TheInventorySwitchLimitsWhatMayBeSelected) {
     engine().DraggableItems = "MONEDA";
     Inventario::CancelDragIfNotAllowed();
     EXPECT_FALSE(Inventario::Dragging);
+}
+
+TEST_F(InventoryDragTest, ABoxShowsItsCaptionUnderThePointerUnlessSomethingIsSelected) {
+    llave->AddMessage(rt::Value("Llave"));
+    moneda->AddMessage(rt::Value("Moneda"));
+    engine().LanguageIndex = 2;  // the texts just added
+    rt::Event over;
+    over.currentTarget = Inventario::Boxes[1]->getChildByName("mcFondo");
+    Inventario::OnBoxRollOver(over);
+    EXPECT_EQ(engine().LastPopUpSource, "INV");
+    EXPECT_EQ(doc.root->getChildByName("mcPopUp")->asContainer()->getChildByName("txtPopUp")->asTextField()->text(), "Moneda");
+    Inventario::OnBoxRollOut(over);
+    EXPECT_FALSE(doc.root->getChildByName("mcPopUp")->visible());
+    Point(kBox0X, kBoxY);
+    Inventario::ShowBoxCaption();
+    EXPECT_EQ(doc.root->getChildByName("mcPopUp")->asContainer()->getChildByName("txtPopUp")->asTextField()->text(), "Llave");
+    engine().TouchMode = true;
+    Press(kBox0X, kBoxY);
+    HidePopUp();
+    Inventario::OnBoxRollOver(over);  // a selection keeps its own caption
+    EXPECT_FALSE(doc.root->getChildByName("mcPopUp")->visible());
 }
 
 TEST_F(InventoryDragTest, APressOnABoxWhoseItemHasABoxFlowRunsItInstead) {

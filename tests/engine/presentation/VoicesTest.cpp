@@ -188,6 +188,38 @@ TEST_F(VoiceTest, AGestureOnAClipThatStoppedOnItsOwnGoesOn) {
     EXPECT_EQ(eyes->WaitFrames, 1);
 }
 
+TEST_F(VoiceTest, ArmsMoveOnlyWhenAnimatedAndTheEyesAlsoBetweenLines) {
+    rt::Container* parrot = doc.root->getChildByName("mcCuartoPrueba")->asContainer()->getChildByName("mcLoro")->asContainer();
+    rt::Clip* right = fixtures::AddClip(parrot, "mcAlaDer", 3);
+    rt::Clip* left = fixtures::AddClip(parrot, "mcAlaIzq", 3);
+    rt::Clip* eyes = parrot->getChildByName("mcOjos")->asClip();
+    for (bool animate : {false, true}) {
+        SCOPED_TRACE(animate);
+        objVoice* v = speaker->CreateVoice();
+        v->AnimateArms = animate;
+        v->SetMovies("mcCuartoPrueba.mcLoro.mcOjos", "mcCuartoPrueba.mcLoro.mcBoca", "mcCuartoPrueba.mcLoro.mcAlaDer",
+                     "mcCuartoPrueba.mcLoro.mcAlaIzq");
+        v->AddDialog("LARGO", {});
+        v->Speak("LARGO", 0);
+        bool armsMoved = false, eyesMoved = false;
+        for (int frame = 0; frame < 120; ++frame) {
+            doc.Tick();
+            v->ProcessFrame();
+            armsMoved = armsMoved || right->currentFrame() != 1 || left->currentFrame() != 1;
+        }
+        EXPECT_EQ(armsMoved, animate);
+        v->CancelDialog();
+        for (int frame = 0; frame < 80 && !eyesMoved; ++frame) {  // between lines the eyes still gesture
+            doc.Tick();
+            v->ProcessFrame();
+            eyesMoved = eyes->currentFrame() != 1;
+        }
+        EXPECT_TRUE(eyesMoved);
+        right->gotoAndStop(1);
+        left->gotoAndStop(1);
+    }
+}
+
 TEST_F(VoiceTest, AVoicedLineKeepsItsTextUpUntilTheVoiceEnds) {
     voice->AddDialog("LARGO", {});
     objTask* talk = VoicedTalk("Si");
