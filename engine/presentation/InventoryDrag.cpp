@@ -95,14 +95,16 @@ void MoveCentreToPointer(rt::DisplayObject* clip) {
 }
 
 // In mouse mode the drag clip is lifted: it follows the pointer half-transparent and the system pointer
-// hides. In touch mode the box border lights.
+// hides. In touch mode the box border lights and the drag clip stays hidden.
 void Lift(int box, bool centreOnPointer) {
     rt::Clip* drag = DragBox(box);
     if (!TouchMode()) {
+        SetVisible(drag, true);
         if (rt::Stage* stage = MainStage()) stage->startDrag(drag);
         HideSystemPointer();
     } else {
         ShowBorder(box, true);
+        SetVisible(drag, false);
     }
     if (!drag) return;
     if (centreOnPointer && !TouchMode()) MoveCentreToPointer(drag);
@@ -235,7 +237,6 @@ void Inventario::StartItemDrag(std::shared_ptr<rt::DisplayObject> dragMovie, boo
             SetRootChildVisible("mcMsgInvBorde", true);
             ++ConMsgInvBorde;
         }
-        ::SetVisible(dragMovie.get(), false);
     }
     // 7
     if (e.LastPopUpSource == "INV") HidePopUp("PRESS_BOX");
