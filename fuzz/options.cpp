@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto result = rt::parseHostOptions(args);
     if (result.ok() && result.options.frames) {
         for (const auto* outputs : {&result.options.screenshots, &result.options.treeDumps})
-            for (const auto& o : *outputs) fuzz::check(o.frame <= *result.options.frames, "an output after the last frame");
+            for (const auto& o : *outputs)
+                fuzz::check(o.frame <= *result.options.frames, "an output after the last frame");
     }
     rt::keyCodeForName(text);
     return 0;

@@ -63,6 +63,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckSavedGameText(fuzz::text(data, size));
     static uint32_t inputs = 0;
     if (++inputs % 64 == 0)
-        fuzz::check(CheckSavedGameText(gOwnSave), "checking a text changed the game: its own save no longer reads back");
+        fuzz::check(CheckSavedGameText(gOwnSave), "checking a text changed the game: its own save reads back no more");
     return 0;
 }

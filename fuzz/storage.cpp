@@ -28,8 +28,9 @@ void checkPath(const rt::Storage& storage, const std::string& path) {
         auto full = storage.resolve(area, path);
         if (!full) continue;
         const std::string root = storage.areaRoot(area);
-        fuzz::check(full->compare(0, root.size(), root) == 0 && (full->size() == root.size() || (*full)[root.size()] == '/'),
-                    "'" + path + "' resolved outside its area: " + *full);
+        const bool inside = full->compare(0, root.size(), root) == 0 &&
+                            (full->size() == root.size() || (*full)[root.size()] == '/');
+        fuzz::check(inside, "'" + path + "' resolved outside its area: " + *full);
         for (const auto& part : std::filesystem::path(full->substr(root.size())))
             fuzz::check(part != ".." && part != ".", "'" + path + "' resolved with a '" + part.string() + "'");
     }
@@ -46,7 +47,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     storageBuild().MaxInflatedBytes = size_t{1} << 20;
     // Memory-backed when the machine has it: every input is written and read back.
     std::error_code ec;
-    std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec) ? "/dev/shm" : std::filesystem::temp_directory_path();
+    std::filesystem::path base =
+        std::filesystem::is_directory("/dev/shm", ec) ? "/dev/shm" : std::filesystem::temp_directory_path();
     std::string pattern = (base / "zuvoz-fuzz-XXXXXX").string();
     if (!mkdtemp(pattern.data())) fuzz::fail("no temporary folder");
     gRoot = pattern;

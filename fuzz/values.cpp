@@ -26,18 +26,20 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text = fuzz::text(data, size);
 
-    for (double n : {TextToNumber(text), ParseFloat(text), ParseInt(text)}) {
+    auto readsBack = [](double n) {
         double back = TextToNumber(NumberToText(n));
-        fuzz::check(back == n || (std::isnan(back) && std::isnan(n)), "'" + NumberToText(n) + "' read back differently");
-    }
+        fuzz::check(back == n || (std::isnan(back) && std::isnan(n)),
+                    "'" + NumberToText(n) + "' read back differently");
+    };
+    for (double n : {TextToNumber(text), ParseFloat(text), ParseInt(text)}) readsBack(n);
     if (size >= sizeof(double)) {
         double n;
         std::memcpy(&n, data, sizeof n);
-        double back = TextToNumber(NumberToText(n));
-        fuzz::check(back == n || (std::isnan(back) && std::isnan(n)), "'" + NumberToText(n) + "' read back differently");
+        readsBack(n);
     }
     // Letters beyond ASCII may change their length in UTF-8 ("ı" becomes "I"); ASCII ones never do.
-    const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const bool ascii =
+        std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     fuzz::check(!ascii || (UpperCase(text).size() == size && LowerCase(text).size() == size),
                 "a case change changed the length of an ASCII text");
 

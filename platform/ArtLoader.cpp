@@ -161,8 +161,8 @@ void readTransform(Reader& r, const json& o, Transform& t) {
     auto read = [&](const char* key, double& field, double limit) {
         if (auto v = r.bounded(o, key, field, -limit, limit)) field = *v;
     };
-    if (auto scale = r.bounded(o, "scale", t.scaleX, -kMaxScale, kMaxScale); scale && o.contains("scale"))
-        t.scaleX = t.scaleY = *scale;
+    if (o.contains("scale"))
+        if (auto scale = r.bounded(o, "scale", 1, -kMaxScale, kMaxScale)) t.scaleX = t.scaleY = *scale;
     read("x", t.x, kMaxCoordinate);
     read("y", t.y, kMaxCoordinate);
     read("scaleX", t.scaleX, kMaxScale);
@@ -231,10 +231,11 @@ std::optional<ShapePrimitive> readPrimitive(Reader& r, const json& o) {
             r.report("bad path \"" + p.path + "\": " + (parsed.ok() ? "no commands" : parsed.error));
             return std::nullopt;
         }
-        bool inside = std::all_of(parsed.segments.begin(), parsed.segments.end(), [](const PathSegment& s) {
-            return std::all_of(std::begin(s.p), std::end(s.p), [](const Point& q) { return coordinate(q.x) && coordinate(q.y); });
-        });
-        if (!inside) {
+        auto inside = [](const PathSegment& s) {
+            return std::all_of(std::begin(s.p), std::end(s.p),
+                               [](const Point& q) { return coordinate(q.x) && coordinate(q.y); });
+        };
+        if (!std::all_of(parsed.segments.begin(), parsed.segments.end(), inside)) {
             r.report("path \"" + p.path + "\" reaches beyond " + numberText(kMaxCoordinate));
             return std::nullopt;
         }
@@ -483,7 +484,8 @@ private:
             r_.checkFields(s, {"name", "frames"});
             int frames = r_.integer(s, "frames", 1, 1, kMaxFrames);
             if (frames > kMaxFrames - start + 1) {
-                r_.report("ends after frame " + std::to_string(kMaxFrames) + "; it and the scenes after it are left out");
+                r_.report("ends after frame " + std::to_string(kMaxFrames) +
+                          "; it and the scenes after it are left out");
                 break;
             }
             open = !s.contains("frames");
@@ -701,7 +703,8 @@ void addDocuments(Library& lib, std::vector<Document>& docs, std::vector<std::st
             int below = 1;  // a symbol of an earlier load was checked then
             auto it = added.find(p.symbol);
             if (s == 2) below = height[p.symbol];
-            else if (it != added.end()) below = static_cast<int>(path.size()) < kMaxNesting ? self(self, *it->second, path) : kMaxNesting;
+            else if (it != added.end())
+                below = static_cast<int>(path.size()) < kMaxNesting ? self(self, *it->second, path) : kMaxNesting;
             if (static_cast<int>(path.size()) + below > kMaxNesting) {
                 r.report("symbol '" + def.id + "': child '" + p.name + "' nests symbols deeper than " +
                          std::to_string(kMaxNesting) + " levels; it is left out");

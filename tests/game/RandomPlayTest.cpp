@@ -147,7 +147,8 @@ TEST_P(RandomPlayTest, EndsWhereTheGameGoesOn) {
     cmd += " >'" + File("stdout") + "' 2>'" + File("stderr") + "'";
     const int status = std::system(cmd.c_str());
     const std::string err = ReadAll(File("stderr")), log = ReadAll(File("log.txt"));
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "seed " << seed << ", status " << status << "\n" << err;
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "seed " << seed << ", status " << status << "\n" << err;
     for (const char* bad : {"runtime error:", "Sanitizer", "ERROR", "FATAL"}) {
         EXPECT_EQ(err.find(bad), std::string::npos) << "seed " << seed << ": " << err.substr(err.find(bad), 400);
         EXPECT_EQ(log.find(bad), std::string::npos) << "seed " << seed << ": " << log.substr(log.find(bad), 400);
@@ -163,7 +164,8 @@ TEST_P(RandomPlayTest, EndsWhereTheGameGoesOn) {
         for (const auto& o : dump["objects"]) screen.objects[o["path"].get<std::string>()] = &o;
         goesOn = screen.QuestionWaiting() || screen.PauseMenuShown();
     }
-    EXPECT_TRUE(goesOn) << "seed " << seed << ": no question or pause menu came and the game did not finish; log tail:\n"
+    EXPECT_TRUE(goesOn) << "seed " << seed
+                        << ": no question or pause menu came and the game did not finish; log tail:\n"
                         << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
 }
 
