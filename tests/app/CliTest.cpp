@@ -171,6 +171,19 @@ TEST_F(CliTest, TheShippedRootArtLoadsCleanly) {
     EXPECT_EQ(object(doc, "root/txtVersion")->at("text"), "6");
 }
 
+// While the rooms load, the loading screen covers them: no room, question or title shows before the story
+// reaches it (the first room comes on frame 27).
+TEST_F(CliTest, TheLoadingScreenCoversTheRoomsUntilTheyAreReady) {
+    std::string args = base() + "--headless --frames 26";
+    for (int frame = 1; frame <= 26; ++frame)
+        args += " --screenshot " + std::to_string(frame) + ":" + std::to_string(frame) + ".png";
+    auto r = run(args);
+    ASSERT_EQ(r.code, 0) << r.err;
+    for (int frame = 1; frame <= 26; ++frame)
+        for (auto [x, y] : {std::pair{100, 100}, {400, 500}, {700, 450}, {50, 550}, {400, 250}})
+            EXPECT_EQ(pngPixel(file(std::to_string(frame) + ".png"), x, y), 0x1E3A5F) << "frame " << frame << " at " << x << "," << y;
+}
+
 TEST_F(CliTest, ScreenshotShowsTheStage) {
     auto r = run(base() + "--headless --art '" + kFixtureArt + "' --screenshot 2:shot.png");
     ASSERT_EQ(r.code, 0) << r.err;
