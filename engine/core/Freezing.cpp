@@ -1,5 +1,7 @@
 #include "engine/core/Freezing.h"
 
+#include <algorithm>
+
 #include "engine/core/ClipUtils.h"
 #include "engine/core/Engine.h"
 #include "engine/tasks/Dispatcher.h"
@@ -95,7 +97,9 @@ void RecordPlaying(const rt::DisplayObject* container) {
     for (int i = box->numChildren() - 1; i >= 0; --i) {
         rt::DisplayObject* child = box->getChildAt(i);
         if (!child) continue;
-        if (rt::Clip* clip = child->kind() == rt::Kind::Clip ? child->asClip() : nullptr; clip && clip->isPlaying()) {
+        rt::Clip* clip = child->kind() == rt::Kind::Clip ? child->asClip() : nullptr;
+        if (clip && clip->isPlaying() &&
+            std::find(e.PlayingMovies.begin(), e.PlayingMovies.end(), child->self()) == e.PlayingMovies.end()) {
             e.PlayingMovies.Add(std::static_pointer_cast<rt::Clip>(child->self()));
             e.PlayingMoviesFrame.Add(clip->currentFrame());
         }
@@ -105,10 +109,12 @@ void RecordPlaying(const rt::DisplayObject* container) {
 
 }  // namespace
 
-void RecordPlayingClips() {
+void RecordPlayingClips(bool keepFrozen) {
     Engine& e = engine();
-    e.PlayingMovies.Clear();
-    e.PlayingMoviesFrame.Clear();
+    if (!keepFrozen) {
+        e.PlayingMovies.Clear();
+        e.PlayingMoviesFrame.Clear();
+    }
     for (objScene* scene : e.Scenes)
         if (scene && scene->Movie) RecordPlaying(scene->Movie.get());
     e.nPlayingMovies = e.PlayingMovies.Count();

@@ -22,10 +22,11 @@ void PauseMovies(bool pause);
 void SnapshotClipFrames(int mode);
 // One scan of a container's clips (children last to first, each clip's own children right after it).
 void ScanClipFrames(rt::DisplayObject* container, int mode);
-// A save taken in the light pause, which freezes nothing: every clip below the scene clips that is playing
-// now is listed in PlayingMovies with its current frame (the clips keep playing), so that a loaded game
-// plays them on.
-void RecordPlayingClips();
+// For a save: every clip below the scene clips that plays now (a clip of one frame never moves, so the
+// full pause leaves it playing; the light pause freezes nothing) is added to PlayingMovies with its current
+// frame, after the clips frozen already, so that a loaded game plays on what the saved one played on.
+// `keepFrozen` false first empties the list (no pause froze anything).
+void RecordPlayingClips(bool keepFrozen);
 // Every frozen clip goes to its recorded frame and plays.
 void ReplayFrozenClips();
 // Every walking character copies its path into its savable form (fPath1, fPath2) / rebuilds it from there.

@@ -565,8 +565,9 @@ SaveResult SaveGame(const std::string& playerName) {
         WriteLog("WARNING: no se graba la partida: no se pudo crear la carpeta " + *e.PlayerFolder);
         return SaveResult::Failed;
     }
-    // A save taken in the light pause finds nothing frozen: it records the moving clips itself.
-    if (!e.FullPause) RecordPlayingClips();
+    // The clips that play on after the pause: those it froze, and those still playing (the light pause
+    // freezes nothing).
+    RecordPlayingClips(e.FullPause);
     SaveWalkingPaths();
     SaveTimerWidgets();
     std::string why;
