@@ -172,8 +172,16 @@ void objHintManager::Init() {
     if (CurHintText == LastHintText) frame = "ShowTip";
     else if (nHintsShown == 0) frame = "TipIntro";
     else if (CurHintText == kNoMoreTips) frame = "ShowTip";
-    HintsMovie->gotoAndStop(frame);
-    if (frame == "ShowTip") SetText(HintsMovie->getChildByName("txtTip"), CurHintText == kNoMoreTips ? "" : CurHintText);
+    if (frame == "ShowTip") ShowTip();
+    else HintsMovie->gotoAndStop(frame);
+}
+
+void objHintManager::ShowTip() {
+    HintsMovie->gotoAndStop("ShowTip");
+    // The keyword itself is no text for the player.
+    const bool spanish = document().Language == "Spanish";
+    const std::string none = spanish ? "No quedan más pistas." : "No hints are left.";
+    SetText(HintsMovie->getChildByName("txtTip"), CurHintText == kNoMoreTips ? none : CurHintText);
 }
 
 void objHintManager::StartHintFlow() {
@@ -197,18 +205,14 @@ void objHintManager::TakeHint() {
     HintFrameCounter = 0;
     HideHintButtons();
     ShowDisabledHintImage();
-    HintsMovie->gotoAndStop("ShowTip");
-    SetText(HintsMovie->getChildByName("txtTip"), CurHintText);
+    ShowTip();
 }
 
 void objHintManager::OnHintsPanelPress() {
     if (!HintsMovie || !HintsMovie->visible()) return;
-    const std::string frame = HintsMovie->currentFrameLabel();
-    if (frame != "ShowTip" && CurHintText != kNoMoreTips) {
-        TakeHint();
-        return;
-    }
-    HintsMovie->setVisible(false);
+    if (HintsMovie->currentFrameLabel() == "ShowTip") HintsMovie->setVisible(false);
+    else if (CurHintText == kNoMoreTips) ShowTip();
+    else TakeHint();
 }
 
 void AddHint(const std::string& name, const std::string& spanish, const std::string& english,

@@ -64,6 +64,7 @@ public:
 private:
     rt::DisplayObject* Part(const std::string& name) const;  // a child of the button clip
     void ShowBar(bool show);
+    void ShowTip();  // the panel's "ShowTip" frame with the current text
     void TakeHint();
 };
 

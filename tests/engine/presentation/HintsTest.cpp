@@ -128,6 +128,7 @@ TEST_F(HintsTest, TheNextHintSkipsReachedGoalsInTheLanguageOfTheGame) {
     m.nHintsShown = 1;
     m.Init();
     EXPECT_EQ(tips->currentFrameLabel(), "ShowTip");
+    EXPECT_EQ(TipText(), "No hints are left.");
 }
 
 TEST_F(HintsTest, TheEnginesAddHintMakesOneManager) {
