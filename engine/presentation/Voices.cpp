@@ -320,7 +320,8 @@ void objVoice::Pause() {
 }
 
 void objVoice::Resume() {
-    if (movBoca) movBoca->play();
+    // The mouth moves again only where the line was speaking, not in a silence of the track.
+    if (movBoca && (!CurDialog || CurDialog->MovieState == 1)) movBoca->play();
     const double from = CurSoundPosition.isNumber() ? CurSoundPosition.asNumber() : 0;
     PlayLine(from);
 }
