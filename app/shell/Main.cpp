@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "app/shell/Ads.h"
 #include "app/shell/Config.h"
 #include "engine/core/ClipPaths.h"
 #include "engine/core/ClipUtils.h"
@@ -278,6 +279,7 @@ void Main::Frame9() {
 void Main::LinkEngine() {
     Engine& e = engine();
     Engin_ = &e;
+    InstallAdGlue();
     if (curStage && curStage->touchscreenType() != "none") e.TouchMode = true;
     StartDuration();
     e.TouchMode = true;

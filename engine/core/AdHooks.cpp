@@ -34,33 +34,32 @@ rt::AdService*& LoadedService() {
     return service;
 }
 
-void FinishRequestTask(bool keepSlot) {
+void FinishRequestTask() {
     Engine& e = engine();
     objTask* task = e.RequestAdTask;
     if (!task) return;
-    if (!keepSlot) e.RequestAdTask = nullptr;
+    e.RequestAdTask = nullptr;
     task->FinishTask();
 }
 
 void OnManagerLoaded(std::shared_ptr<rt::AdsManager> manager) {
     if (!manager) {
         WriteLog("Ads: no se obtuvo ningun anuncio");
-        FinishRequestTask(false);
+        FinishRequestTask();
         return;
     }
     if (Manager()) Manager()->destroy();
     Manager() = std::move(manager);
     AddAction("ADS_RETURNED");
-    FinishRequestTask(true);
+    // The slot is cleared: a request task left in it would take a later failure for its own.
+    FinishRequestTask();
 }
 
 void OnAdsFailed(const std::string& message) {
     WriteLog("warning....Ads load error: " + message);
-    if (engine().RequestAdTask) {
-        FinishRequestTask(false);
-    } else {
-        ResumeGameAfterAd();
-    }
+    // An ad on screen resumes the game; otherwise the failure answers the waiting request.
+    if (engine().ShowingAd) ResumeGameAfterAd();
+    else FinishRequestTask();
 }
 
 void EnsureLoaded(rt::AdService& service) {
@@ -88,7 +87,7 @@ void RequestMidRollAd() {
     }
     auto service = rt::services().ads;
     if (!service) {
-        FinishRequestTask(false);
+        FinishRequestTask();
         return;
     }
     EnsureLoaded(*service);
