@@ -257,13 +257,16 @@ TEST_F(TitleScreenTest, InstructionsContinueWithoutStorageLeavesItOff) {
     EXPECT_TRUE(Logged("WARNING: el almacenamiento sigue apagado"));
 }
 
-TEST_F(TitleScreenTest, LanguagePageHighlightsTheCurrentLanguageAndAChoiceAppliesIt) {
+TEST_F(TitleScreenTest, LanguagePageHighlightsTheCurrentLanguageAndAChoiceRelabelsThePauseMenu) {
     StartOnTitle();
-    int relabels = 0;
-    root->getChildByName("mcExit")->setOperation("ChangeLanguage", [&](const rt::List&) {
-        ++relabels;
-        return rt::Value();
-    });
+    // The pause menu's continue caption, which the language choice relabels.
+    auto menuCaption = [this] {
+        auto* menu = root->getChildByName("mcExit")->asContainer();
+        auto* button = menu ? menu->getChildByName("mcContinue") : nullptr;
+        auto* caption = button && button->asContainer() ? button->asContainer()->getChildByName("mcTexto") : nullptr;
+        return caption && caption->asClip() ? caption->asClip()->currentFrameLabel() : std::string("none");
+    };
+    EXPECT_EQ(menuCaption(), "Spanish");
     EXPECT_EQ(CaptionLanguage("mcTextoBotonJugar"), "Spanish");
     Tap("mcIdiomas");
     ASSERT_EQ(Page(), "Language");
@@ -278,11 +281,11 @@ TEST_F(TitleScreenTest, LanguagePageHighlightsTheCurrentLanguageAndAChoiceApplie
     EXPECT_EQ(Page(), "Language");
     EXPECT_TRUE(Logged("WARNING: el botón btn10 no corresponde a ningún idioma"));
     EXPECT_TRUE(Logged("WARNING: el botón btnX no corresponde a ningún idioma"));
-    EXPECT_EQ(relabels, 0);
+    EXPECT_EQ(document().Language, "Spanish");
 
     Tap("btn2");
     EXPECT_EQ(document().Language, "English");
-    EXPECT_EQ(relabels, 1);
+    EXPECT_EQ(menuCaption(), "English");
     EXPECT_EQ(Page(), "Intro");
     EXPECT_EQ(CaptionLanguage("mcTextoBotonJugar"), "English");
     EXPECT_EQ(CaptionLanguage("mcGameDescription"), "English");
