@@ -159,6 +159,17 @@ TEST_F(VoiceTest, PauseAndResumeGoOnFromTheLastPosition) {
     EXPECT_TRUE(voice->IsDialogFinished("HOLA"));
 }
 
+TEST_F(VoiceTest, ALinePausedInASilenceResumesWithTheMouthStill) {
+    voice->AddDialog("HOLA", {300});
+    voice->Speak("HOLA", 0);
+    Play(8);  // 400 ms: silent since 300
+    ASSERT_FALSE(mouth->isPlaying());
+    PauseVoices();
+    ResumeVoices();
+    EXPECT_FALSE(mouth->isPlaying());
+    EXPECT_TRUE(voice->PlayingSound);
+}
+
 TEST_F(VoiceTest, ALineGoesOnToItsEndAfterItsSceneWasLeft) {
     voice->AddDialog("HOLA", {});
     objTask* task = Add(Flow("ESPERA"), "E", "DUMMY");
