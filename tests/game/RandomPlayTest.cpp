@@ -3,7 +3,7 @@
 // only input is a tap on the pause menu's Continue. Every run must end normally, with no sanitizer report and no
 // ERROR or FATAL line, in a state from which the game goes on: during the calm stretch a question comes to
 // wait for its answer or the pause menu waits for the player's choice, or the game reaches its finish
-// screen.
+// screen, or the player left it through a menu's exit (a tap the random stretch may make).
 //
 // A few seeds run in the suite; scripts/random-play.sh runs many (ZUVOZ_RANDOM_PLAY_SEEDS="1-500", and
 // ZUVOZ_RANDOM_PLAY_FRAMES for the length of the random stretch, ZUVOZ_RANDOM_PLAY_KEEP=1 to keep every
@@ -154,8 +154,10 @@ TEST_P(RandomPlayTest, EndsWhereTheGameGoesOn) {
         EXPECT_EQ(log.find(bad), std::string::npos) << "seed " << seed << ": " << log.substr(log.find(bad), 400);
     }
 
-    // The finish screen's exit button ends the run early, with the end reached.
-    bool goesOn = log.find("Mandamos a :Demo") != std::string::npos;
+    // The finish screen's exit button ends the run early, with the end reached; so does the pause menu's
+    // exit, which the player chose.
+    const bool left = log.find("onExitClick") != std::string::npos;
+    bool goesOn = log.find("Mandamos a :Demo") != std::string::npos || left;
     for (size_t i = 0; i < looks.size() && !goesOn; ++i) {
         const std::string text = ReadAll(File("dump" + std::to_string(looks[i]) + ".json"));
         if (text.empty()) continue;
