@@ -1,5 +1,6 @@
 #include "engine/persistence/SavedGame.h"
 
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -359,6 +360,18 @@ void ApplyPositional(const std::vector<FieldSpec<Obj>>& table, const Objects& ob
         if (obj && k < records.size()) SaveUtil::ApplyRecord(table, *obj, records[k++]);
 }
 
+// A tween's count of steps is not in the task record; it follows from where the tween stands (it started
+// at its target less its distance and moves by its step each frame), so that it lands in the same frame.
+void RestoreTweenSteps(objTask& task) {
+    if (task.Type != "MOVE" || task.State != TASK_STEPPING) return;
+    const double distance = task.DeltaX != 0 ? task.DistanceX : task.DistanceY;
+    const double step = task.DeltaX != 0 ? task.DeltaX : task.DeltaY;
+    const double target = ToNumber(task.DeltaX != 0 ? task.TargetX : task.TargetY);
+    const double current = task.DeltaX != 0 ? task.CurrentX : task.CurrentY;
+    const double steps = step != 0 ? std::round((current - (target - distance)) / step) : 0;
+    task.TweenSteps = std::isfinite(steps) && steps >= 0 && steps < 1e6 ? static_cast<int>(steps) : 0;
+}
+
 void ApplySave(const ParsedSave& p) {
     Engine& e = engine();
     for (int n = 1; n <= e.Scenes.Count(); ++n) ApplySceneState(*e.Scenes[n], p.snapshots[n - 1]);
@@ -379,7 +392,10 @@ void ApplySave(const ParsedSave& p) {
     for (const auto& [flow, record] : p.flows) SaveUtil::ApplyRecord(SaveUtil::FriendFields(), *flow, record);
     ApplyPositional(SaveUtil::VoiceFields(), e.Voices, p.voices);
     ApplyPositional(SaveUtil::SortRuleFields(), e.SortRules, p.sortRules);
-    for (const auto& [task, record] : p.tasks) SaveUtil::ApplyRecord(SaveUtil::TaskFields(), *task, record);
+    for (const auto& [task, record] : p.tasks) {
+        SaveUtil::ApplyRecord(SaveUtil::TaskFields(), *task, record);
+        RestoreTweenSteps(*task);
+    }
     if (e.BlockAdmin) SaveUtil::ApplyRecord(SaveUtil::BlockAdminFields(), *e.BlockAdmin, p.blockAdmin);
     ApplyPositional(SaveUtil::BlockFields(), DialogBlocks(), p.blocks);
     ApplyPositional(SaveUtil::MinigameFields(), e.Minigames, p.minigames);

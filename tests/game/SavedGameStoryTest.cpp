@@ -1,8 +1,9 @@
 // The saved game in the real game, played by the zuvoz program headless with device storage on
-// (--param LocalStorage=1): the taxi's first question waits for its answer until the auto-save comes (the
-// pause machine's road: the save request, the saving label, the write, the resume), and a second run that
-// continues from the title screen (Continuar, then the instructions' Continuar) loads it. From their resumes
-// on both runs show the same world, and the same answer tapped in both plays the same story.
+// (--param LocalStorage=1), saved by the pause machine's road (the save request, the saving label, the write,
+// the resume): by the auto-save while the taxi's first question waits, and from the pause menu's "Grabar
+// partida" while the world moves (a line of the introduction, a tween, an animation). A second run continues
+// from the title screen (Continuar, then the instructions' Continuar) and loads it. From their resumes on both
+// runs show the same world and play the same story, task by task.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -156,8 +157,8 @@ TEST_F(SavedGameStoryTest, AGameSavedAtTheWaitingQuestionContinuesFromTheTitleWh
     const std::vector<std::string> title = {std::string("60 tap ") + kTitleContinue,
                                             std::string("80 tap ") + kInstructionsContinue};
     const GameRun probeB = Run("probeB", "--param DirectStart=0", title, 300, {});
-    const int loaded = probeB.FrameOf("Termina LoadGame");
-    ASSERT_GT(loaded, 0) << probeB.log;
+    const int loaded = probeB.FrameOf("Termina LoadGame") + 1;  // play begins on the frame after the load's
+    ASSERT_GT(loaded, 1) << probeB.log;
     EXPECT_EQ(probeB.log.find("no se encontr"), std::string::npos);
     std::vector<int> dumpsB;
     for (int n : kLookAfter) dumpsB.push_back(loaded + n);
@@ -181,6 +182,69 @@ TEST_F(SavedGameStoryTest, AGameSavedAtTheWaitingQuestionContinuesFromTheTitleWh
     const std::vector<std::string> storyA = a.StoryAfter("Termina SaveGame");
     EXPECT_GT(storyA.size(), 5u);
     EXPECT_EQ(b.StoryAfter("Termina LoadGame"), storyA);
+}
+
+// Saves taken from the pause menu ("Grabar partida") at moments when the world is moving: the loaded game
+// must move on exactly as the saved one did after its resume.
+TEST_F(SavedGameStoryTest, AGameSavedFromThePauseMenuContinuesWhereItStood) {
+    struct Situation {
+        const char* what;
+        int pause;  // the frame of the Ctrl press
+    } situations[] = {
+        {"mid-line of the introduction", 500},
+        {"the taxi moving to the lady", 1613},
+        {"the lady getting into the taxi", 1653},
+        {"the first question waiting", 1760},
+    };
+    const std::vector<std::string> title = {std::string("60 tap ") + kTitleContinue,
+                                            std::string("80 tap ") + kInstructionsContinue};
+    for (const Situation& s : situations) {
+        SCOPED_TRACE(s.what);
+        const std::string name = std::to_string(s.pause);
+        const std::string pause = std::to_string(s.pause) + " key CONTROL";
+        // The menu's save button, once the menu takes taps.
+        const int look = s.pause + 8;
+        const GameRun menu = Run("menu" + name, "", {pause}, look, {look});
+        const json save = menu.Bounds(look, "root/mcExit/mcSave");
+        ASSERT_FALSE(save.empty());
+        const std::string tap = Tap(look, save);
+        // The frame of the resume: the menu goes away in the frame of the save.
+        std::vector<int> window;
+        for (int f = look; f <= look + 40; ++f) window.push_back(f);
+        const GameRun probe = Run("probe" + name, "", {pause, tap}, window.back(), window);
+        int resumed = -1;
+        for (int f : window) {
+            if (resumed < 0 && !probe.dumps.at(f).empty()) {
+                for (const json& o : probe.dumps.at(f).at("objects"))
+                    if (o.at("path") == "root/mcExit" && !o.value("visible", true)) resumed = f;
+            }
+        }
+        ASSERT_GT(resumed, 0) << probe.log.substr(probe.log.size() > 2000 ? probe.log.size() - 2000 : 0);
+        ASSERT_NE(probe.log.find("Termina SaveGame"), std::string::npos);
+        const std::vector<int> dumpsA = {resumed + 1, resumed + 20, resumed + 150};
+        const GameRun a = Run("a" + name, "", {pause, tap}, resumed + 300, dumpsA);
+
+        fs::copy(dir_ / ("a" + name), dir_ / ("probeB" + name), fs::copy_options::recursive);
+        fs::copy(dir_ / ("a" + name), dir_ / ("b" + name), fs::copy_options::recursive);
+        const GameRun probeB = Run("probeB" + name, "--param DirectStart=0", title, 300, {});
+        // Play begins on the frame after the load's.
+        const int loaded = probeB.FrameOf("Termina LoadGame") + 1;
+        ASSERT_GT(loaded, 1) << probeB.log;
+        const std::vector<int> dumpsB = {loaded + 1, loaded + 20, loaded + 150};
+        const GameRun b = Run("b" + name, "--param DirectStart=0", title, loaded + 300, dumpsB);
+        for (size_t k = 0; k < dumpsA.size(); ++k) {
+            SCOPED_TRACE("frames after the resume: " + std::to_string(dumpsA[k] - resumed));
+            const auto world = a.World(dumpsA[k]);
+            const auto other = b.World(dumpsB[k]);
+            for (const auto& [path, object] : world) {
+                auto it = other.find(path);
+                if (it == other.end()) ADD_FAILURE() << path << " missing after the load";
+                else EXPECT_EQ(it->second, object) << path;
+            }
+            EXPECT_EQ(other.size(), world.size());
+        }
+        EXPECT_EQ(b.StoryAfter("Termina LoadGame"), a.StoryAfter("Termina SaveGame"));
+    }
 }
 
 }  // namespace
