@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/persistence/Files.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -182,6 +184,35 @@ TEST_F(SavedGameStoryTest, AGameSavedAtTheWaitingQuestionContinuesFromTheTitleWh
     const std::vector<std::string> storyA = a.StoryAfter("Termina SaveGame");
     EXPECT_GT(storyA.size(), 5u);
     EXPECT_EQ(b.StoryAfter("Termina LoadGame"), storyA);
+}
+
+// A saved game that this build cannot take back (a token of the engine record swapped for another kind) is
+// refused whole: the title shows its incompatible page and the file is kept aside, not emptied.
+TEST_F(SavedGameStoryTest, AForeignSavedGameIsRefusedAndKeptAside) {
+    const GameRun save = Run("foreign", "", {}, kQuiet, {});
+    ASSERT_GT(save.FrameOf("Termina SaveGame"), 0);
+    const fs::path slot = dir_ / "foreign/desktop/Divuriviz/zuvoz_tuq/Player1/slot1.txt";
+    const std::string stored = ReadAll(slot);
+    std::optional<std::string> text = DecodeStoredText(std::vector<uint8_t>(stored.begin(), stored.end()));
+    ASSERT_TRUE(text);
+    // The record's first token, the auto-save seconds, becomes a text.
+    const size_t at = text->find("Engine.txt_$|#_N%300\r\n");
+    ASSERT_NE(at, std::string::npos);
+    text->replace(at + std::string("Engine.txt_$|#_").size(), 1, "S");
+    const std::vector<uint8_t> foreign = EncodeStoredText(*text);
+    std::ofstream(slot, std::ios::binary).write(reinterpret_cast<const char*>(foreign.data()), foreign.size());
+
+    const std::vector<std::string> title = {std::string("60 tap ") + kTitleContinue,
+                                            std::string("80 tap ") + kInstructionsContinue};
+    const GameRun load = Run("foreign", "--param DirectStart=0", title, 200, {200});
+    EXPECT_NE(load.log.find("no corresponde a este juego"), std::string::npos);
+    EXPECT_NE(load.log.find("AbortLoadAndExit"), std::string::npos);
+    bool incompatible = false;
+    for (const json& o : load.dumps.at(200).at("objects"))
+        if (o.at("path") == "root/mcPresentation") incompatible = o.value("label", "") == "Incompatible";
+    EXPECT_TRUE(incompatible);
+    EXPECT_FALSE(fs::exists(slot));
+    EXPECT_EQ(ReadAll(slot.parent_path() / "slot1.refused.txt"), std::string(foreign.begin(), foreign.end()));
 }
 
 // Saves taken from the pause menu ("Grabar partida") at moments when the world is moving: the loaded game
