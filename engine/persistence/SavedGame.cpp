@@ -36,6 +36,9 @@ constexpr const char* kSlotFileName = "slot1.txt";
 constexpr const char* kRefusedFileName = "slot1.refused.txt";
 constexpr const char* kRecordSep = "#@&";
 constexpr const char* kIdSep = "%&%";
+// A save of this game is some 70 KB of text: a slot many times larger is no save of it, and splitting it
+// would only cost memory.
+constexpr size_t kMaxSlotText = size_t{4} << 20;
 
 struct Entry {
     std::string name, content;
@@ -222,6 +225,7 @@ struct ParsedSave {
 
 std::map<std::string, std::string> ParseContainer(const std::string& text) {
     const Engine& e = engine();
+    if (text.size() > kMaxSlotText) throw SaveError("slot1.txt: demasiado grande para una partida de este juego");
     std::vector<std::string> pieces = Pieces(text, e.SlotFileSep);
     if (pieces.size() < 2 || !pieces.front().empty() || !pieces.back().empty())
         throw SaveError("slot1.txt: el contenedor esta dañado");

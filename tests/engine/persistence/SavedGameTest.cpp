@@ -355,6 +355,7 @@ TEST_F(SavedGameTest, DamagedFilesAreRefusedAndChangeNothing) {
         {"a fraction into an integer", withEngineToken(9, "N%3.5")},
         {"a build count changed", withEngineToken(59, "N%" + std::to_string(engine().nTasks + 1))},
         {"no container", good.substr(sep.size())},
+        {"far larger than any save", Replace(good, sep + "xFiles.txt" + name, sep + "xFiles.txt" + name + std::string(5 << 20, 'x'))},
         {"a snapshot count changed", Replace(good, "scene_1.txt" + name + "0", "scene_1.txt" + name + "9")},
         {"an extra flow record", Replace(good, friends, friends + "1%&%" + "N%1\r\n#@&")},
         {"a task index past the table", tasks == std::string::npos ? "" : Replace(good, sep + "Tasks.txt" + name, sep + "Tasks.txt" + name + "99999%&%x#@&")},
