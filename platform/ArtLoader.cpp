@@ -1,9 +1,12 @@
 // Reading art documents (JSON, see docs/art.md) into symbol definitions. Every fault is reported with the
 // file and the symbol it is in; the faulty piece (a field, a child, a primitive, at worst a symbol or a whole
 // unreadable file) is left out and the rest loads.
+#include <cairo.h>
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -28,6 +31,8 @@ constexpr double kMaxScale = 1000;         // scaleX, scaleY, scale: within +-th
 constexpr int kMaxFrames = 100000;         // frame numbers and timeline lengths: 1 to this
 constexpr double kMaxTextSize = 1000;      // a text's size in pixels: above 0 up to this
 constexpr int kMaxNesting = 32;            // symbols inside symbols, counted from the outermost
+// A bitmap's side in pixels, checked in the PNG header before decoding: a claimed giant is never allocated.
+constexpr uint32_t kMaxBitmapSide = 4096;
 
 std::string numberText(double v) {
     std::ostringstream s;
@@ -255,6 +260,60 @@ bool safeArtFile(Reader& r, const std::string& file) {
     return inside;
 }
 
+cairo_status_t readStream(void* in, unsigned char* data, unsigned int length) {
+    auto* stream = static_cast<std::istream*>(in);
+    stream->read(reinterpret_cast<char*>(data), length);
+    return stream->gcount() == static_cast<std::streamsize>(length) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_READ_ERROR;
+}
+
+// Decodes a bitmap's PNG from the art directory; a fault is reported and leaves the bitmap without an
+// image (it then draws nothing and has no size).
+void readBitmap(Reader& r, const std::string& dir, BitmapDef& bitmap) {
+    namespace fs = std::filesystem;
+    const std::string name = "file \"" + bitmap.file + "\"";
+    std::error_code ec;
+    fs::path root = fs::canonical(dir, ec);
+    fs::path path = ec ? fs::path() : fs::weakly_canonical(root / bitmap.file, ec);
+    // Links inside the art directory may still lead out of it.
+    if (ec || std::mismatch(root.begin(), root.end(), path.begin(), path.end()).first != root.end()) {
+        r.report(name + " must be a path inside the art directory");
+        return;
+    }
+    std::ifstream in(path, std::ios::binary);
+    unsigned char head[24] = {};
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    if (!in.is_open()) {
+        r.report(name + " not found; the bitmap draws nothing");
+        return;
+    }
+    // The signature, then the IHDR chunk with the width and height (big-endian).
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (!in || std::memcmp(head, kSignature, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0) {
+        r.report(name + " is not a PNG image; the bitmap draws nothing");
+        return;
+    }
+    auto bigEndian = [](const unsigned char* b) {
+        return uint32_t{b[0]} << 24 | uint32_t{b[1]} << 16 | uint32_t{b[2]} << 8 | uint32_t{b[3]};
+    };
+    uint32_t width = bigEndian(head + 16), height = bigEndian(head + 20);
+    if (width > kMaxBitmapSide || height > kMaxBitmapSide) {
+        r.report(name + " is " + std::to_string(width) + " x " + std::to_string(height) + " pixels, more than " +
+                 std::to_string(kMaxBitmapSide) + " either way; the bitmap draws nothing");
+        return;
+    }
+    in.seekg(0);
+    cairo_surface_t* image = cairo_image_surface_create_from_png_stream(readStream, &in);
+    if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
+        r.report(name + " is a damaged PNG (" + cairo_status_to_string(cairo_surface_status(image)) +
+                 "); the bitmap draws nothing");
+        cairo_surface_destroy(image);
+        return;
+    }
+    bitmap.width = cairo_image_surface_get_width(image);
+    bitmap.height = cairo_image_surface_get_height(image);
+    bitmap.image.reset(image, cairo_surface_destroy);
+}
+
 const std::set<std::string> kCommonFields = {"id", "linkage", "kind"};
 const std::set<std::string> kTimelineFields = {"frames", "labels", "scenes", "children", "shapes"};
 const std::set<std::string> kShapeFields = {"shapes"};
@@ -283,7 +342,9 @@ std::set<std::string> fieldsOf(SymbolKind kind) {
 // Reads one document's symbols; inline child symbols are added to `out` after their parent.
 class DocumentReader {
 public:
-    DocumentReader(Reader& r, std::vector<SymbolDef>& out) : r_(r), out_(out) {}
+    // `dir` is the art directory that bitmap files are read from (empty: none, bitmaps stay unread).
+    DocumentReader(Reader& r, std::vector<SymbolDef>& out, std::string dir)
+        : r_(r), out_(out), dir_(std::move(dir)) {}
 
     void symbol(const json& o, const std::string& defaultId) {
         ++nesting_;
@@ -294,6 +355,7 @@ public:
 private:
     Reader& r_;
     std::vector<SymbolDef>& out_;
+    std::string dir_;
     int nesting_ = 0;  // the symbols being read, one inside the other
 
     void readSymbol(const json& o, const std::string& defaultId) {
@@ -327,8 +389,9 @@ private:
                 text(o, def.text);
                 break;
             case SymbolKind::Bitmap:
-                def.bitmapFile = r_.text(o, "file");
-                if (!def.bitmapFile.empty() && !safeArtFile(r_, def.bitmapFile)) def.bitmapFile.clear();
+                def.bitmap.file = r_.text(o, "file");
+                if (!def.bitmap.file.empty() && !safeArtFile(r_, def.bitmap.file)) def.bitmap.file.clear();
+                if (!def.bitmap.file.empty() && !dir_.empty()) readBitmap(r_, dir_, def.bitmap);
                 break;
             case SymbolKind::Sound: break;
         }
@@ -598,7 +661,7 @@ bool readDocument(const std::string& text, const std::string& source, const std:
     }
     r.checkFields(j, {"root", "symbols", "sounds"});
     doc.root = r.text(j, "root");
-    DocumentReader reader(r, doc.symbols);
+    DocumentReader reader(r, doc.symbols, dir);
     if (auto it = j.find("symbols"); it != j.end()) {
         if (it->is_array())
             for (size_t i = 0; i < it->size(); ++i) reader.symbol((*it)[i], "#" + std::to_string(i + 1));

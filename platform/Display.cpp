@@ -513,8 +513,11 @@ Shape::Shape(Kind kind, std::shared_ptr<const SymbolDef> def) : DisplayObject(ki
     if (!def_) return;
     bounds_ = shapeBounds(def_->shape, false);
     boundsWithStroke_ = shapeBounds(def_->shape, true);
-    if (kind == Kind::StaticText) {  // the text box counts even where nothing is drawn
-        Rect box{0, 0, def_->text.width, def_->text.height};
+    // A static text's box counts even where nothing is drawn; a bitmap covers its image.
+    if (kind == Kind::StaticText || kind == Kind::Bitmap) {
+        Rect box = kind == Kind::Bitmap ? Rect{0, 0, static_cast<double>(def_->bitmap.width),
+                                               static_cast<double>(def_->bitmap.height)}
+                                        : Rect{0, 0, def_->text.width, def_->text.height};
         bounds_ = bounds_.united(box);
         boundsWithStroke_ = boundsWithStroke_.united(box);
     }
@@ -530,7 +533,7 @@ struct Shape::Outlines {
 
 bool Shape::hitsOwnShape(Point local) const {
     if (def_ && insideRect(boundsWithStroke_, local)) {
-        if (kind_ == Kind::StaticText) return true;
+        if (kind_ == Kind::StaticText || kind_ == Kind::Bitmap) return true;
         const auto& prims = def_->shape.primitives;
         if (!outlines_) {
             auto made = std::make_shared<Outlines>();

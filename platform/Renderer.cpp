@@ -176,6 +176,17 @@ void drawPrimitives(cairo_t* cr, const ShapeDef& shape, bool asMask) {
     cairo_new_path(cr);
 }
 
+// A bitmap's image at its own origin, one image pixel to one unit (as a mask: its alpha is the coverage).
+void drawBitmap(cairo_t* cr, const BitmapDef& bitmap) {
+    Rect box{0, 0, static_cast<double>(bitmap.width), static_cast<double>(bitmap.height)};
+    if (!bitmap.image || !showsOnCanvas(cr, box)) return;
+    cairo_set_source_surface(cr, bitmap.image.get(), 0, 0);
+    // Scaled up, the edge pixels keep their colour to the image's edge instead of fading out.
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_rectangle(cr, box.x, box.y, box.width, box.height);
+    cairo_fill(cr);
+}
+
 // Text inside a box, within the gutters, wrapped (when asked) the way TextField measures it.
 void drawBoxText(cairo_t* cr, const std::string& text, const TextFormat& format, const Rect& box, bool wordWrap,
                  bool multiline, int firstLine) {
@@ -225,6 +236,7 @@ int drawingCost(const DisplayObject& o, const DisplayObject& top) {
     if (const auto* shape = dynamic_cast<const Shape*>(&o); shape && shape->def()) {
         cost += static_cast<int>(shape->def()->shape.primitives.size());
         if (!shape->def()->text.text.empty()) cost += kTextCost;
+        if (shape->def()->bitmap.image) ++cost;
     }
     if (const TextField* tf = o.asTextField(); tf && !tf->text().empty()) cost += kTextCost;
     if (const Container* c = o.asContainer()) {
@@ -439,6 +451,7 @@ private:
         if (const auto* shape = dynamic_cast<const Shape*>(&o); shape && shape->def()) {
             const SymbolDef& def = *shape->def();
             drawPrimitives(cr_, def.shape, asMask_);
+            if (o.kind() == Kind::Bitmap) drawBitmap(cr_, def.bitmap);
             Rect box{0, 0, def.text.width, def.text.height};
             if (o.kind() == Kind::StaticText && !asMask_ && !def.text.text.empty() && showsOnCanvas(cr_, box)) {
                 cairo_save(cr_);

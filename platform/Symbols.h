@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+typedef struct _cairo_surface cairo_surface_t;
+
 namespace rt {
 
 // 0xRRGGBB plus an alpha in 0..1.
@@ -98,6 +100,13 @@ struct SoundDef {
     double lengthMs = 1000; // used when there is no file or the file has no length
 };
 
+// A bitmap's PNG, decoded once when the art is read and shared by every instance.
+struct BitmapDef {
+    std::string file;                       // beside the art; empty when not given or refused
+    int width = 0, height = 0;              // pixels; 0 when the file could not be read
+    std::shared_ptr<cairo_surface_t> image; // null when the file could not be read (draws nothing)
+};
+
 struct SymbolDef {
     std::string id;       // unique within the library
     std::string linkage;  // class name for creating by name (may be empty)
@@ -111,8 +120,8 @@ struct SymbolDef {
     ShapeDef shape;
     // Text, StaticText
     TextDef text;
-    // Bitmap: a PNG file beside the art
-    std::string bitmapFile;
+    // Bitmap
+    BitmapDef bitmap;
     // Sound
     SoundDef sound;
     std::string sourceFile;  // the art file that defined it, for error messages

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "platform/Library.h"
 #include "tests/platform/ServicesTestSupport.h"
 
@@ -323,6 +326,73 @@ TEST_F(ArtLoader, LoadsADirectoryAcrossFilesAndSkipsTheDamagedOne) {
     rt::Library none;
     EXPECT_FALSE(none.loadDirectory(dir + "/missing"));
     EXPECT_TRUE(anyContains(none.errors(), {"missing", "not a directory"}));
+}
+
+// Bitmaps are decoded from the art directory once; every fault leaves an empty bitmap and a message naming
+// the file and the symbol.
+TEST_F(ArtLoader, ReadsBitmapsInsideTheArtDirectory) {
+    namespace fs = std::filesystem;
+    rt::testing::TempDir tmp;
+    fs::path art = fs::path(tmp.path) / "art";
+    fs::create_directories(art / "img");
+    auto green = [](int, int) { return 0xFF00FF00u; };
+    ASSERT_TRUE(rt::testing::writePng((art / "img/fondo.png").string(), 3, 2, green));
+    ASSERT_TRUE(rt::testing::writePng((art / "ancho.png").string(), 4097, 1, green));
+    ASSERT_TRUE(rt::testing::writePng((fs::path(tmp.path) / "fuera.png").string(), 3, 2, green));
+    fs::create_symlink("../fuera.png", art / "enlace.png");
+    std::ifstream good(art / "img/fondo.png", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(good)), std::istreambuf_iterator<char>());
+    std::ofstream(art / "cortado.png", std::ios::binary) << bytes.substr(0, 40);
+    std::ofstream(art / "texto.png") << "no soy una imagen";
+    std::ofstream(art / "bitmaps.json") << R"({"symbols": [
+        {"id": "imgFondo", "kind": "bitmap", "file": "img/fondo.png"},
+        {"id": "imgAncho", "kind": "bitmap", "file": "ancho.png"},
+        {"id": "imgEnlace", "kind": "bitmap", "file": "enlace.png"},
+        {"id": "imgCortado", "kind": "bitmap", "file": "cortado.png"},
+        {"id": "imgTexto", "kind": "bitmap", "file": "texto.png"},
+        {"id": "imgFalta", "kind": "bitmap", "file": "falta.png"},
+        {"id": "imgSube", "kind": "bitmap", "file": "img/../../fuera.png"}]})";
+    rt::Library lib;
+    EXPECT_FALSE(lib.loadDirectory(art.string()));
+
+    const rt::SymbolDef* fondo = lib.symbol("imgFondo");
+    ASSERT_NE(fondo, nullptr);
+    EXPECT_EQ(fondo->bitmap.width, 3);
+    EXPECT_EQ(fondo->bitmap.height, 2);
+    EXPECT_NE(fondo->bitmap.image, nullptr);
+    auto a = lib.create("imgFondo"), b = lib.create("imgFondo");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->kind(), rt::Kind::Bitmap);
+    a->setX(10);
+    a->setScaleX(2);
+    rt::Rect r = a->getBounds(nullptr);
+    EXPECT_EQ(r.x, 10);
+    EXPECT_EQ(r.width, 6);
+    EXPECT_EQ(r.height, 2);
+    EXPECT_TRUE(a->hitTestPoint(15, 1));
+    EXPECT_FALSE(a->hitTestPoint(17, 1));
+    EXPECT_EQ(b->width(), 3);
+
+    struct Case {
+        const char* symbol;
+        std::initializer_list<std::string> reported;
+    };
+    const Case cases[] = {
+        {"imgAncho", {"symbol 'imgAncho'", "\"ancho.png\"", "4097 x 1", "4096"}},
+        {"imgEnlace", {"symbol 'imgEnlace'", "\"enlace.png\"", "inside the art directory"}},
+        {"imgCortado", {"symbol 'imgCortado'", "\"cortado.png\"", "damaged PNG"}},
+        {"imgTexto", {"symbol 'imgTexto'", "\"texto.png\"", "not a PNG"}},
+        {"imgFalta", {"symbol 'imgFalta'", "\"falta.png\"", "not found"}},
+        {"imgSube", {"symbol 'imgSube'", "\"img/../../fuera.png\"", "inside the art directory"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(anyContains(lib.errors(), c.reported)) << ::testing::PrintToString(lib.errors());
+        const rt::SymbolDef* def = lib.symbol(c.symbol);
+        ASSERT_NE(def, nullptr) << c.symbol;  // the symbol stays, empty
+        EXPECT_EQ(def->bitmap.image, nullptr) << c.symbol;
+        EXPECT_TRUE(lib.create(c.symbol)->getBounds(nullptr).isEmpty()) << c.symbol;
+    }
+    EXPECT_EQ(lib.errors().size(), std::size(cases)) << ::testing::PrintToString(lib.errors());
 }
 
 }  // namespace

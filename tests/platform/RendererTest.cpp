@@ -11,6 +11,7 @@
 #include "fixtures/RenderScene.h"
 #include "platform/Library.h"
 #include "platform/Stage.h"
+#include "tests/platform/ServicesTestSupport.h"
 
 namespace {
 
@@ -337,6 +338,39 @@ TEST(Renderer, DrawsArtOnTheStageEveryTick) {
     EXPECT_EQ(cached.pixel(5, 50), 0x0000FFu);
     stage->setRenderer(nullptr);
     rt::Library::setCurrent(nullptr);
+}
+
+// A bitmap read from the art directory draws its pixels under its transform and alpha; its transparent
+// pixels show what lies below.
+TEST(Renderer, DrawsBitmapsAtTheirPlaceAndScale) {
+    rt::testing::TempDir art;
+    // 8 x 4: the left half red, the right half blue above and transparent below.
+    ASSERT_TRUE(rt::testing::writePng(art.path + "/fondo.png", 8, 4, [](int x, int y) {
+        return x < 4 ? 0xFFFF0000u : y < 2 ? 0xFF0000FFu : 0u;
+    }));
+    std::ofstream(art.path + "/art.json") << R"({"symbols": [{"id": "imgFondo", "kind": "bitmap", "file": "fondo.png"}]})";
+    rt::Library lib;
+    ASSERT_TRUE(lib.loadDirectory(art.path)) << ::testing::PrintToString(lib.errors());
+    auto root = rt::makeContainer();
+    auto image = root->addChild(lib.create("imgFondo"));
+    ASSERT_NE(image, nullptr);
+    image->setX(20);
+    image->setY(10);
+    image->setScaleX(5);
+    image->setScaleY(5);  // covers 20..60 x 10..30
+    rt::Renderer r(100, 100);
+    r.render(*root, 100, 100);
+    struct Case {
+        int x, y;
+        uint32_t rgb;
+    };
+    const Case cases[] = {{25, 15, 0xFF0000}, {25, 28, 0xFF0000}, {55, 12, 0x0000FF}, {55, 25, 0xFFFFFF},
+                          {18, 15, 0xFFFFFF}, {62, 15, 0xFFFFFF}, {40, 8, 0xFFFFFF},  {40, 32, 0xFFFFFF}};
+    for (const auto& c : cases)
+        EXPECT_LE(channelDistance(r.pixel(c.x, c.y), c.rgb), 2) << c.x << "," << c.y << ": " << std::hex << r.pixel(c.x, c.y);
+    image->setAlpha(0.5);
+    r.render(*root, 100, 100);
+    EXPECT_LE(channelDistance(r.pixel(25, 15), 0xFF8080), 2) << std::hex << r.pixel(25, 15);
 }
 
 TEST(Renderer, PreciseBoundsFindTheDrawnPixels) {

@@ -1,8 +1,11 @@
 #pragma once
-// Small helpers of the services' tests: captured log lines, a temporary folder, a library of sounds.
+// Small helpers of the runtime's tests: captured log lines, a temporary folder, a library of sounds, PNG files.
+#include <cairo.h>
 #include <stdlib.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -63,5 +66,20 @@ public:
     ~SoundLibrary() { Library::setCurrent(nullptr); }
     Library library;
 };
+
+// Writes a w x h PNG whose pixel (x, y) is argb(x, y), 0xAARRGGBB (opaque or fully transparent, as Cairo
+// keeps colours premultiplied).
+inline bool writePng(const std::string& file, int w, int h, const std::function<uint32_t(int, int)>& argb) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_surface_flush(s);
+    unsigned char* data = cairo_image_surface_get_data(s);
+    for (int y = 0; y < h && data; ++y)
+        for (int x = 0; x < w; ++x)
+            reinterpret_cast<uint32_t*>(data + y * cairo_image_surface_get_stride(s))[x] = argb(x, y);
+    cairo_surface_mark_dirty(s);
+    bool ok = data && cairo_surface_write_to_png(s, file.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(s);
+    return ok;
+}
 
 }  // namespace rt::testing
