@@ -309,8 +309,11 @@ void CheckSavedGames() {
     Engine& e = engine();
     if (e.SingleSlotFile) {
         e.nSavedGames = 0;
-        e.SlotText = ReadFile(e.PlayerFolder, kSlotFileName);
-        if (!e.SlotText.empty()) {
+        std::string damaged;
+        e.SlotText = ReadFile(e.PlayerFolder, kSlotFileName, &damaged);
+        // A slot that cannot be read back still counts: loading it refuses it and keeps it aside, where
+        // counting it as no saved game would let the next save write over it.
+        if (!e.SlotText.empty() || !damaged.empty()) {
             WriteLog("Hay un zuvoz grabado");
             e.nSavedGames = 1;
         } else {

@@ -153,6 +153,12 @@ TEST_F(FilesTest, FoldersAndFileFormsWithStorageOn) {
     CheckSavedGames();
     EXPECT_EQ(e.nSavedGames, 1);
     EXPECT_EQ(e.SlotText, "datos");
+    // A slot that cannot be read back is still one: the load refuses it and keeps it aside, so no new save
+    // writes over it unseen.
+    ASSERT_TRUE(storage().writeText(kDesktop, "Divuriviz/zuvoz_tuq/Player1/slot1.txt", "no zlib"));
+    CheckSavedGames();
+    EXPECT_EQ(e.nSavedGames, 1);
+    EXPECT_EQ(e.SlotText, "");
 }
 
 TEST_F(FilesTest, ADamagedStoredFileReadsEmptyWithAnError) {
