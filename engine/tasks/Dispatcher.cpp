@@ -33,9 +33,9 @@ namespace {
 
 using Performer = TaskPerformer;
 
-// The 56 task types and their performers. A null performer belongs to a family not built yet: such a
-// task is logged as not yet supported and finished, so that its flow goes on. When the family lands, its
-// line gets the member (one line per type).
+// The 56 task types and their performers, one line per type. EVENT's is called by name. A type whose
+// performer is null (a test may put one there) is logged as not supported and finished, so that its flow
+// goes on.
 std::unordered_map<std::string, Performer>& PerformerTable() {
     static std::unordered_map<std::string, Performer> table = {
         {"WALK", &objTask::PerformWalk},

@@ -18,11 +18,11 @@ bool IsKnownTaskType(const std::string& type);
 // True when the type's performer exists in this build (known types without one finish with a log line).
 bool IsSupportedTaskType(const std::string& type);
 // Puts another performer on a known type's line and gives back the one it had (null for an unknown type).
-// A null performer makes the type finish as not yet supported, the path of a family not built yet.
+// A null performer makes the type finish with a log line that it is not supported, so its flow goes on.
 using TaskPerformer = void (objTask::*)();
 TaskPerformer ReplaceTaskPerformer(const std::string& type, TaskPerformer performer);
 
-// ---- Entries of the scheduler into task families (no effect until the family exists) ----
+// ---- Entries of the scheduler into task families ----
 void EnableEventTaskOf(objTask& task);
 void DisableEventTaskOf(objTask& task);
 void CheckSoundStallOf(objTask& task);
