@@ -22,50 +22,17 @@
 #include "platform/Stage.h"
 #include "platform/Storage.h"
 
+#include "fixtures/AppFixture.h"
+
 namespace {
 
-std::string ReadArt(const std::string& name) {
-    std::ifstream in(std::string(ZUVOZ_ART_DIR) + "/" + name);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-class MainStartupTest : public ::testing::Test {
+class MainStartupTest : public fixtures::AppTest {
 protected:
-    void SetUp() override {
-        rt::resetServices();
-        ResetEngine();
-        ResetDocument();
-        ResetLog();
-        ResetStorageBuild();
-        ResetFramePhases();
-        app::ResetConfig();
-        app::Main::ResetClass();
-        app::Main::LogEnabled = true;
-        logState().LineSink = [this](const std::string& line) { lines.push_back(line); };
-        rt::Library::setCurrent(&library);
-        app::RegisterBehaviours();
-        ClearContentHooks();  // the engine loads an empty world: the rooms are the content's tests
-        library.loadText(ReadArt("title.json"), "title.json");  // the root places the title's symbols
-        library.loadText(ReadArt("root.json"), "root.json");
-        stage = std::make_unique<rt::Stage>(800, 600, 20);
-    }
+    void SetUp() override { SetUpApp({"title.json", "root.json"}); }  // the root places the title's symbols
     void TearDown() override {
-        logState().LineSink = nullptr;  // it points into this fixture
-        document().Root.reset();
-        if (root) stage->removeChild(root.get());
-        root.reset();
-        stage.reset();
-        rt::Library::setCurrent(nullptr);
+        AppTest::TearDown();
         rt::setHostOptions(rt::HostOptions{});
         rt::setLogSink(nullptr);
-    }
-    void Start() {
-        root = library.createClip(library.rootSymbol());
-        ASSERT_TRUE(root);
-        root->setName("root");
-        stage->addChild(root);
     }
     // Ticks until the root stands on `frame` (at most `limit` ticks); answers the ticks taken.
     int TickUntilFrame(int frame, int limit = 20) {
@@ -85,10 +52,6 @@ protected:
         return child && child->visible();
     }
 
-    rt::Library library;
-    std::unique_ptr<rt::Stage> stage;
-    std::shared_ptr<rt::Clip> root;
-    std::vector<std::string> lines;
 };
 
 TEST_F(MainStartupTest, FramesRunInOrderUpToTheEngineStart) {

@@ -29,14 +29,11 @@
 #include "platform/Storage.h"
 #include "platform/Web.h"
 
+#include "fixtures/AppFixture.h"
+
 namespace {
 
-std::string ReadArt(const std::string& name) {
-    std::ifstream in(std::string(ZUVOZ_ART_DIR) + "/" + name);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using fixtures::ReadArt;
 
 // A hosting page that runs scripts: it names a language and answers the time query with `time`.
 class FakePage : public rt::PageBridge {
@@ -59,36 +56,11 @@ struct SavedGame {
     std::string slot, version;
 };
 
-class TitleScreenTest : public ::testing::Test {
+class TitleScreenTest : public fixtures::AppTest {
 protected:
     void SetUp() override {
-        rt::resetServices();
-        ResetEngine();
-        ResetDocument();
-        ResetLog();
-        ResetStorageBuild();
-        ResetFramePhases();
-        app::ResetConfig();
-        app::Main::ResetClass();
-        app::Main::LogEnabled = true;
-        logState().LineSink = [this](const std::string& line) { lines.push_back(line); };
+        SetUpApp({"title.json", "pause.json", "root.json"});  // pause.json: the pause menu mcExit
         rt::services().loader->parameters["DirectStart"] = "0";
-        library = std::make_unique<rt::Library>();
-        rt::Library::setCurrent(library.get());
-        app::RegisterBehaviours();
-        ClearContentHooks();  // the engine loads an empty world once the game starts
-        library->loadText(ReadArt("title.json"), "title.json");
-        library->loadText(ReadArt("pause.json"), "pause.json");  // the pause menu mcExit
-        library->loadText(ReadArt("root.json"), "root.json");
-        stage = std::make_unique<rt::Stage>(800, 600, 20);
-    }
-    void TearDown() override {
-        logState().LineSink = nullptr;  // it points into this fixture
-        document().Root.reset();
-        if (root) stage->removeChild(root.get());
-        root.reset();
-        stage.reset();
-        rt::Library::setCurrent(nullptr);
     }
 
     // Files an earlier run left in storage; storage is granted at start-up, so frame 2 reads them.
@@ -110,10 +82,7 @@ protected:
     }
     // Starts the application and ticks until the root waits on its title frame.
     void StartOnTitle() {
-        root = library->createClip(library->rootSymbol());
-        ASSERT_TRUE(root);
-        root->setName("root");
-        stage->addChild(root);
+        Start();
         for (int i = 0; i < 20 && root->currentFrame() != 5; ++i) stage->tick();
         ASSERT_EQ(root->currentFrame(), 5);
         title = root->getChildByName("mcPresentation")->asClip();
@@ -146,11 +115,7 @@ protected:
         return caption && caption->asClip() ? caption->asClip()->currentFrameLabel() : "";
     }
 
-    std::unique_ptr<rt::Library> library;
-    std::unique_ptr<rt::Stage> stage;
-    std::shared_ptr<rt::Clip> root;
     rt::Clip* title = nullptr;
-    std::vector<std::string> lines;
 };
 
 TEST_F(TitleScreenTest, PlayLeadsToThePageOfTheSavedGame) {
