@@ -63,16 +63,18 @@ void ShowSystemPointer() {
     if (rt::Stage* stage = document().MainStage) stage->setPointerVisible(true);
 }
 
-std::vector<std::string> Split(const std::string& text, char sep) {
+std::vector<std::string> Split(const std::string& text, const std::string& sep) {
     std::vector<std::string> parts;
     size_t start = 0;
     for (;;) {
         const size_t at = text.find(sep, start);
         parts.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
-        if (at == std::string::npos) return parts;
-        start = at + 1;
+        if (at == std::string::npos || sep.empty()) return parts;
+        start = at + sep.size();
     }
 }
+
+std::vector<std::string> Split(const std::string& text, char sep) { return Split(text, std::string(1, sep)); }
 
 bool StartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 

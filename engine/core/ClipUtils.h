@@ -40,7 +40,8 @@ bool ListContains(const std::string& list, const std::string& value);
 // Stops a container clip and, depth first, every child clip (containers with children recursively).
 void stopAll(rt::DisplayObject* container);
 
-// The parts between the separators (an empty text is one empty part).
+// The parts between the separators (an empty text is one empty part; an empty separator splits nothing).
+std::vector<std::string> Split(const std::string& text, const std::string& sep);
 std::vector<std::string> Split(const std::string& text, char sep);
 bool StartsWith(const std::string& text, const std::string& prefix);
 // Every occurrence of `search` replaced.

@@ -47,20 +47,9 @@ struct Entry {
 std::string SceneEntry(int n) { return "scene_" + std::to_string(n) + ".txt"; }
 std::string DynVarEntry(int n) { return "scene_" + std::to_string(n) + "_dynvar.txt"; }
 
-std::vector<std::string> Pieces(const std::string& text, const std::string& sep) {
-    std::vector<std::string> out;
-    size_t start = 0;
-    for (;;) {
-        const size_t at = text.find(sep, start);
-        out.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
-        if (at == std::string::npos) return out;
-        start = at + sep.size();
-    }
-}
-
 // The records of an entry: every record is followed by the record separator.
 std::vector<std::string> Records(const std::string& text, const std::string& entry) {
-    std::vector<std::string> pieces = Pieces(text, kRecordSep);
+    std::vector<std::string> pieces = Split(text, kRecordSep);
     if (!pieces.back().empty()) throw SaveError(entry + ": falta el separador del ultimo registro");
     pieces.pop_back();
     for (const std::string& piece : pieces)
@@ -226,7 +215,7 @@ struct ParsedSave {
 std::map<std::string, std::string> ParseContainer(const std::string& text) {
     const Engine& e = engine();
     if (text.size() > kMaxSlotText) throw SaveError("slot1.txt: demasiado grande para una partida de este juego");
-    std::vector<std::string> pieces = Pieces(text, e.SlotFileSep);
+    std::vector<std::string> pieces = Split(text, e.SlotFileSep);
     if (pieces.size() < 2 || !pieces.front().empty() || !pieces.back().empty())
         throw SaveError("slot1.txt: el contenedor esta dañado");
     std::map<std::string, std::string> entries;

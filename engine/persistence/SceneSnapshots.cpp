@@ -20,22 +20,10 @@ constexpr int kMaxDepth = 64;
 
 bool StartsWithText(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
-// The pieces of a text between separators (the last piece may be empty).
-std::vector<std::string> Pieces(const std::string& text, const std::string& sep) {
-    std::vector<std::string> out;
-    size_t start = 0;
-    for (;;) {
-        const size_t at = text.find(sep, start);
-        out.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
-        if (at == std::string::npos) return out;
-        start = at + sep.size();
-    }
-}
-
 // Non-empty lines of a text joined by CR LF.
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> out;
-    for (std::string& line : Pieces(text, kCRLF))
+    for (std::string& line : Split(text, kCRLF))
         if (!line.empty()) out.push_back(std::move(line));
     return out;
 }
@@ -125,12 +113,12 @@ std::string PaddedCount(int n) {
 // ---- Reading a snapshot ----
 
 SnapshotLine ParseSnapshotLine(const std::string& line, const std::string& where) {
-    const std::vector<std::string> f = Pieces(line, "%");
+    const std::vector<std::string> f = Split(line, "%");
     SnapshotLine out;
     out.depth = WholeNumber(f[0], -1, kMaxDepth, where);
     if (out.depth == -1) {
         if (f.size() != 2) throw SaveError(where + ": linea de la escena mal formada");
-        const std::vector<std::string> g = Pieces(f[1], "$");
+        const std::vector<std::string> g = Split(f[1], "$");
         if (g.size() != 8) throw SaveError(where + ": linea de la escena mal formada");
         out.visible = WholeNumber(g[0], 0, 1, where) == 1;
         out.alpha = FiniteNumber(g[1], where);
@@ -149,7 +137,7 @@ SnapshotLine ParseSnapshotLine(const std::string& line, const std::string& where
         throw SaveError(where + ": clase desconocida: " + f[3].substr(0, 10));
     out.kind = f[3][0];
     if (f.size() == 5) {
-        const std::vector<std::string> g = Pieces(f[4], "$");
+        const std::vector<std::string> g = Split(f[4], "$");
         if (out.kind != 'M' || (g.size() != 3 && g.size() != 10) || (g.size() == 10) != (out.depth == 0))
             throw SaveError(where + ": estado mal formado");
         out.hasState = true;
@@ -242,7 +230,7 @@ std::string GetMovieKey(const rt::DisplayObject* clip) {
 
 rt::DisplayObject* GetMovieByKey(rt::DisplayObject* start, const std::string& key) {
     rt::DisplayObject* current = start ? start : MainClip();
-    std::vector<std::string> parts = Pieces(key, "|");
+    std::vector<std::string> parts = Split(key, "|");
     parts.pop_back();  // the empty piece after the last "|"
     for (const std::string& part : parts) {
         if (!current || !current->asContainer()) return nullptr;
@@ -255,7 +243,7 @@ rt::DisplayObject* GetMovieByKey(rt::DisplayObject* start, const std::string& ke
 
 rt::DisplayObject* FindMovieBySignature(const rt::DisplayObject* parent, const std::string& signature) {
     const rt::Container* container = parent ? parent->asContainer() : nullptr;
-    const std::vector<std::string> f = Pieces(signature, engine().FrameInfoSep);
+    const std::vector<std::string> f = Split(signature, engine().FrameInfoSep);
     const double frames = f.size() == 3 ? TextToNumber(f[0]) : NAN;
     const double x = f.size() == 3 ? TextToNumber(f[1]) : NAN, y = f.size() == 3 ? TextToNumber(f[2]) : NAN;
     if (container && std::isfinite(frames) && std::isfinite(x) && std::isfinite(y)) {
@@ -311,7 +299,7 @@ SceneSnapshot ParseSceneState(const objScene& scene, const std::string& text) {
         throw SaveError(where + ": la cantidad de movies no coincide");
     }
     SceneSnapshot snapshot;
-    const std::vector<std::string> lines = Pieces(text.substr(3), kCRLF);
+    const std::vector<std::string> lines = Split(text.substr(3), kCRLF);
     int previousDepth = -1;
     for (size_t k = 0; k < lines.size(); ++k) {
         SnapshotLine line = ParseSnapshotLine(lines[k], where + " linea " + std::to_string(k + 1));
@@ -405,7 +393,7 @@ std::vector<PropertyLine> ParseDynVarsOfScene(const std::string& text) {
         if (at == std::string::npos || at == 0) throw SaveError("propiedades mal formadas");
         PropertyLine parsed;
         parsed.path = line.substr(0, at);
-        for (const std::string& piece : Pieces(line.substr(at + 1), "|")) {
+        for (const std::string& piece : Split(line.substr(at + 1), "|")) {
             if (piece.empty()) continue;
             const size_t sep = piece.find('%');
             if (sep == std::string::npos || sep == 0) throw SaveError("propiedad mal formada: " + piece.substr(0, 40));
@@ -492,7 +480,7 @@ std::string SaveMasks() {
 std::vector<MaskPair> ParseMasks(const std::string& text) {
     std::vector<MaskPair> out;
     for (const std::string& line : Lines(text)) {
-        const std::vector<std::string> f = Pieces(line, "%");
+        const std::vector<std::string> f = Split(line, "%");
         if (f.size() != 2 || f[0].empty() || f[1].empty()) throw SaveError("mask.txt: linea mal formada");
         out.push_back({f[0], f[1]});
     }
@@ -535,12 +523,12 @@ std::string SaveTerrain() {
 
 std::vector<std::vector<int>> ParseTerrain(const std::string& text) {
     std::vector<std::vector<int>> out;
-    const std::vector<std::string> lines = Pieces(text, kCRLF);
+    const std::vector<std::string> lines = Split(text, kCRLF);
     if (static_cast<int>(lines.size()) != engine().Scenes.Count()) throw SaveError("terrain.txt: una linea por escena");
     for (const std::string& line : lines) {
         std::vector<int> runs;
         int previous = 0;
-        for (const std::string& cell : Pieces(line, ",")) {
+        for (const std::string& cell : Split(line, ",")) {
             const int n = WholeNumber(cell, -1, 1 << 26, "terrain.txt");
             if (n != -1 && n <= previous) throw SaveError("terrain.txt: celdas fuera de orden");
             if (!runs.empty() && runs.back() == -1) throw SaveError("terrain.txt: celdas tras el final");

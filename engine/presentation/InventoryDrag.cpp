@@ -85,6 +85,15 @@ void PutDragClipBack(int box) {
     }
 }
 
+// The drag's look ends: the drag clip back, no caption, the system pointer again.
+void EndDragLook(int box) {
+    PutDragClipBack(box);
+    Inventario::ItemRolled = nullptr;
+    engine().SobreItem = false;
+    ShowSystemPointer();
+    Inventario::swAuxDrag = true;
+}
+
 void MoveCentreToPointer(rt::DisplayObject* clip) {
     rt::DisplayObject* parent = clip ? clip->parent() : nullptr;
     if (!parent) return;
@@ -252,7 +261,6 @@ void Inventario::StartItemDrag(std::shared_ptr<rt::DisplayObject> dragMovie, boo
 // ---- Ending a selection ----
 
 void Inventario::CancelDrag() {
-    Engine& e = engine();
     if (!Dragging) return;
     AnulaBoxOnPress = false;
     HidePopUp();
@@ -262,11 +270,7 @@ void Inventario::CancelDrag() {
     BoxDragged = -1;
     ShowBorder(box, false);
     SetRootChildVisible("mcMsgInvBorde", false);
-    PutDragClipBack(box);
-    ItemRolled = nullptr;
-    e.SobreItem = false;
-    ShowSystemPointer();
-    swAuxDrag = true;
+    EndDragLook(box);
     Dragging = false;
     if (!CurTargetItem) AnulaBoxOnPress = true;
     CurTargetItem = nullptr;
@@ -322,11 +326,7 @@ void Inventario::EndDrag() {
     StopFollowing();
     ShowBorder(box, false);  // also in mouse mode, where a selection made by a task lights it
     if (TouchMode()) SetRootChildVisible("mcMsgInvBorde", false);
-    PutDragClipBack(box);
-    ItemRolled = nullptr;
-    e.SobreItem = false;
-    ShowSystemPointer();
-    swAuxDrag = true;
+    EndDragLook(box);
     // 8
     Dragging = false;
     e.swDrag = false;

@@ -16,13 +16,7 @@
 
 namespace {
 
-void Click(rt::DisplayObject* target) {
-    ASSERT_TRUE(target);
-    rt::Event click;
-    click.type = rt::events::Click;
-    click.target = target;
-    target->invokeListeners(click);
-}
+using fixtures::Click;
 
 class ExitMenuTest : public fixtures::EngineTest {
 protected:

@@ -24,13 +24,7 @@ namespace {
 using fixtures::AddBoxClip;
 using fixtures::AddClip;
 
-void Click(rt::DisplayObject* target) {
-    ASSERT_TRUE(target);
-    rt::Event click;
-    click.type = rt::events::Click;
-    click.target = target;
-    target->invokeListeners(click);
-}
+using fixtures::Click;
 
 class QuestionsTest : public fixtures::FlowTest {
 protected:

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/TextFile.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -30,12 +32,7 @@ const char* const kBeside = "270 330";  // the lady at the corner, behind the me
 const std::string kRoom = "root/mcCuartoTaxi";
 const std::string kTaxi = kRoom + "/mcTaxi/mcGraph";
 
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using fixtures::ReadAll;
 
 // One run of the program with its input lines, its log and its tree dumps by frame.
 struct GameRun {

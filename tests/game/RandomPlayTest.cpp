@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/TextFile.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -50,12 +52,7 @@ std::vector<int> Seeds() {
     return seeds;
 }
 
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using fixtures::ReadAll;
 
 // The random stretch: on about one frame in eight an event, mostly taps.
 std::string RandomInput(int seed, int frames) {

@@ -19,6 +19,8 @@
 
 #include "engine/persistence/Files.h"
 
+#include "fixtures/TextFile.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -34,12 +36,7 @@ const std::string kAnswer = "root/mcCuartoTaxi/mcPregunta/btnRespuesta1";
 // The shell's own clips differ between a run that began at once and one that began on the title screen.
 const char* const kShell[] = {"root/mcPresentation", "root/mcExit", "root/mcGameLoader", "root/mcStageLoader"};
 
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using fixtures::ReadAll;
 
 struct GameRun {
     std::string log;

@@ -14,6 +14,8 @@
 #include <sstream>
 #include <vector>
 
+#include "fixtures/TextFile.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -48,12 +50,7 @@ const Dump kDumps[] = {
     {3560, "commentD"},     {4060, "question2again"}, {4560, "commentC"},  {Frames::Last, "street"},
 };
 
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using fixtures::ReadAll;
 
 // One display-tree dump, looked at as the player sees it.
 class Tree {

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/TextFile.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -44,12 +46,7 @@ constexpr int kDumpStep = 150;       // frames between two looks at the screen (
 constexpr int kSearchWindow = 3000;  // frames looked at per replay
 constexpr int kLongestWait = 9000;   // no question comes later than this after the last answer
 
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using fixtures::ReadAll;
 
 const json* Object(const json& dump, const std::string& path) {
     for (const auto& o : dump["objects"])
