@@ -131,6 +131,16 @@ protected:
     int runs_ = 0;
 };
 
+// The world after the load is the saved run's, object by object.
+void ExpectSameWorld(const std::map<std::string, json>& world, const std::map<std::string, json>& other) {
+    for (const auto& [path, object] : world) {
+        auto it = other.find(path);
+        if (it == other.end()) ADD_FAILURE() << path << " missing after the load";
+        else EXPECT_EQ(it->second, object) << path;
+    }
+    EXPECT_EQ(other.size(), world.size());
+}
+
 std::string Tap(int frame, const json& bounds) {
     const double x = bounds.value("x", 0.0) + bounds.value("width", 0.0) / 2;
     const double y = bounds.value("y", 0.0) + bounds.value("height", 0.0) / 2;
@@ -170,12 +180,7 @@ TEST_F(SavedGameStoryTest, AGameSavedAtTheWaitingQuestionContinuesFromTheTitleWh
         const auto world = a.World(dumpsA[k]);
         ASSERT_GT(world.size(), 100u);
         const auto other = b.World(dumpsB[k]);
-        for (const auto& [path, object] : world) {
-            auto it = other.find(path);
-            if (it == other.end()) ADD_FAILURE() << path << " missing after the load";
-            else EXPECT_EQ(it->second, object) << path;
-        }
-        EXPECT_EQ(other.size(), world.size());
+        ExpectSameWorld(world, other);
     }
     // The same answer plays the same outcome, task by task.
     const std::vector<std::string> storyA = a.StoryAfter("Termina SaveGame");
@@ -264,12 +269,7 @@ TEST_F(SavedGameStoryTest, AGameSavedFromThePauseMenuContinuesWhereItStood) {
             SCOPED_TRACE("frames after the resume: " + std::to_string(dumpsA[k] - resumed));
             const auto world = a.World(dumpsA[k]);
             const auto other = b.World(dumpsB[k]);
-            for (const auto& [path, object] : world) {
-                auto it = other.find(path);
-                if (it == other.end()) ADD_FAILURE() << path << " missing after the load";
-                else EXPECT_EQ(it->second, object) << path;
-            }
-            EXPECT_EQ(other.size(), world.size());
+            ExpectSameWorld(world, other);
         }
         EXPECT_EQ(b.StoryAfter("Termina LoadGame"), a.StoryAfter("Termina SaveGame"));
     }
