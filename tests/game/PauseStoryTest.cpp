@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/HeadlessRun.h"
 #include "fixtures/TextFile.h"
 
 namespace {
@@ -35,10 +36,7 @@ const std::string kTaxi = kRoom + "/mcTaxi/mcGraph";
 using fixtures::ReadAll;
 
 // One run of the program with its input lines, its log and its tree dumps by frame.
-struct GameRun {
-    std::string log;
-    std::map<int, json> dumps;
-
+struct GameRun : fixtures::HeadlessRun {
     // The objects under a path, keyed by path with generated instance names made equal.
     std::map<std::string, json> Under(int frame, const std::string& prefix) const {
         std::map<std::string, json> out;
@@ -76,21 +74,8 @@ GameRun RunGame(const std::vector<std::string>& input, int frames, const std::ve
     std::string pattern = (fs::temp_directory_path() / "zuvoz-pause-XXXXXX").string();
     EXPECT_NE(mkdtemp(pattern.data()), nullptr);
     const fs::path dir = pattern;
-    std::ofstream script(dir / "input.txt");
-    for (const std::string& line : input) script << line << "\n";
-    script.close();
-    std::string args = "--headless --frames " + std::to_string(frames) + " --input input.txt --log log.txt --storage storage";
-    for (int f : dumps) args += " --dump-tree " + std::to_string(f) + ":" + std::to_string(f) + ".json";
-    const std::string cmd = "cd '" + dir.string() + "' && timeout 300 '" + std::string(ZUVOZ_BIN) + "' " + args +
-                            " >stdout.txt 2>stderr.txt";
-    const int status = std::system(cmd.c_str());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
-    GameRun run;
-    run.log = ReadAll(dir / "log.txt");
-    for (int f : dumps) {
-        json dump = json::parse(ReadAll(dir / (std::to_string(f) + ".json")), nullptr, false);
-        run.dumps[f] = dump.is_discarded() ? json{{"objects", json::array()}} : dump;
-    }
+    GameRun run{fixtures::RunHeadless(dir, "--headless --frames " + std::to_string(frames) + " --storage storage",
+                                      input, dumps, 300)};
     std::error_code ec;
     fs::remove_all(dir, ec);
     return run;

@@ -19,6 +19,7 @@
 
 #include "engine/persistence/Files.h"
 
+#include "fixtures/HeadlessRun.h"
 #include "fixtures/TextFile.h"
 
 namespace {
@@ -38,10 +39,7 @@ const char* const kShell[] = {"root/mcPresentation", "root/mcExit", "root/mcGame
 
 using fixtures::ReadAll;
 
-struct GameRun {
-    std::string log;
-    std::map<int, json> dumps;
-
+struct GameRun : fixtures::HeadlessRun {
     // The frame of a log line that carries the date ("Termina SaveGame 2026-01-01 00:05:01.650"): the
     // headless clock moves by one frame's time per tick.
     int FrameOf(const std::string& what) const {
@@ -108,23 +106,10 @@ protected:
                 int frames, const std::vector<int>& dumps) {
         const fs::path dir = dir_ / ("run" + std::to_string(++runs_));
         fs::create_directories(dir);
-        std::ofstream script(dir / "input.txt");
-        for (const std::string& line : input) script << line << "\n";
-        script.close();
-        std::string args = "--headless --param LocalStorage=1 " + options + " --frames " + std::to_string(frames) +
-                           " --input input.txt --log log.txt --storage '" + (dir_ / storage).string() + "'";
-        for (int f : dumps) args += " --dump-tree " + std::to_string(f) + ":" + std::to_string(f) + ".json";
-        const std::string cmd = "cd '" + dir.string() + "' && timeout 600 '" + std::string(ZUVOZ_BIN) + "' " + args +
-                                " >stdout.txt 2>stderr.txt";
-        const int status = std::system(cmd.c_str());
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
-        GameRun run;
-        run.log = ReadAll(dir / "log.txt");
-        for (int f : dumps) {
-            json dump = json::parse(ReadAll(dir / (std::to_string(f) + ".json")), nullptr, false);
-            run.dumps[f] = dump.is_discarded() ? json{{"objects", json::array()}} : dump;
-        }
-        return run;
+        return {fixtures::RunHeadless(dir,
+                                      "--headless --param LocalStorage=1 " + options + " --frames " +
+                                          std::to_string(frames) + " --storage '" + (dir_ / storage).string() + "'",
+                                      input, dumps, 600)};
     }
 
     fs::path dir_;
