@@ -7,7 +7,7 @@
 #include "platform/Host.h"
 #include "platform/HostOptions.h"
 #include "platform/Library.h"
-#include "platform/Log.h"
+#include "platform/LogSink.h"
 #include "platform/Stage.h"
 
 int main(int argc, char** argv) {
@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
         std::cerr << "zuvoz: the art file '" << file << "' is damaged (see above); the game cannot start\n";
     }
     if (!library.filesLeftOut().empty()) return 1;
-    auto root = library.create(library.rootSymbol());
+    auto root = library.rootSymbol().empty() ? nullptr : library.create(library.rootSymbol());
     if (!root) {
         std::cerr << "zuvoz: the art in '" << artDir << "' has no root symbol\n";
         return 1;

@@ -32,7 +32,7 @@ struct Tap {
 };
 
 // The answers' buttons and when they are tapped, each well after its question showed.
-const Tap kTaps[] = {{1732, 400, 290}, {2532, 400, 380}, {3232, 400, 380}, {4132, 400, 290}};
+const Tap kTaps[] = {{1732, 400, 324}, {2532, 400, 384}, {3232, 400, 384}, {4132, 400, 324}};
 constexpr int kSituationFrames = 4900;
 
 void BM_TaxiSituation(benchmark::State& state) {

@@ -1,15 +1,34 @@
-// The command line and the scripted-input file. Invariants: a script that parses gives events sorted by
-// frame, from frame 1, with finite coordinates and known keys; a refused one names its line; a command
-// line that parses schedules no output after its last frame.
+// The command line and the scripted-input file, as a text and as the --input file on disk. Invariants: a
+// script that parses gives events sorted by frame, from frame 1, with finite coordinates and known keys; a
+// refused one names its line; the file gives what its text gives; a command line that parses schedules no
+// output after its last frame.
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "fuzz/FuzzSupport.h"
 #include "platform/HostOptions.h"
 
+namespace {
+
+std::string gInputFile;  // the --input file of this run, removed at exit
+
+void removeInputFile() {
+    std::error_code ec;
+    std::filesystem::remove(gInputFile, ec);
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::quietLog();
+    gInputFile = (std::filesystem::temp_directory_path() / ("zuvoz-fuzz-input-" + std::to_string(::getpid()))).string();
+    std::atexit(removeInputFile);
     return 0;
 }
 
@@ -17,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text = fuzz::text(data, size);
 
     std::string error;
-    if (auto events = rt::parseInputScript(text, "in", error)) {
+    auto events = rt::parseInputScript(text, "in", error);
+    if (events) {
         uint64_t last = 1;
         for (const auto& e : *events) {
             fuzz::check(e.frame >= last, "events out of frame order");
@@ -27,6 +47,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     } else {
         fuzz::check(error.rfind("in:", 0) == 0, "an error that names no line: " + error);
+    }
+
+    {
+        std::ofstream(gInputFile, std::ios::binary | std::ios::trunc) << text;
+        auto fromFile = rt::parseHostOptions({"--input", gInputFile});
+        fuzz::check(fromFile.ok() == events.has_value(), "the file and its text disagree: " + fromFile.error);
+        if (events) fuzz::check(fromFile.options.input.size() == events->size(), "the file gave other events");
+        else fuzz::check(fromFile.error.find(gInputFile) != std::string::npos, "a file error that names no file: " + fromFile.error);
     }
 
     // One argument a line. An --input file is read from disk, which is not this input's to choose.

@@ -1,6 +1,8 @@
 // The saved game's container text, read and checked against the real game built once (art, rooms,
-// registrations), the way a load reads it before it changes anything. Invariants: the game's own save reads
-// back, and checking a text changes nothing (the own save still reads back after every input).
+// registrations), the way a load reads it before it changes anything; a text the check accepts is loaded
+// as the slot and the game plays some frames from it, then the game's own save is loaded back. Invariants:
+// the game's own save reads back, checking a text changes nothing (the own save still reads back after
+// every input), an accepted text loads, and the own save loads again after it.
 // ZUVOZ_FUZZ_WRITE_SAVE=FILE writes the game's own save there (the seed of fuzz/corpus/savedgame).
 #include <cstdint>
 #include <filesystem>
@@ -8,6 +10,7 @@
 
 #include "app/shell/Behaviours.h"
 #include "engine/core/Engine.h"
+#include "engine/persistence/Files.h"
 #include "engine/persistence/SavedGame.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/Library.h"
@@ -20,10 +23,14 @@ namespace {
 
 std::string gRoot;
 std::string gOwnSave;
+rt::Stage* gStage = nullptr;
+constexpr int kPlayedFrames = 30;
 
-void removeRoot() {
-    std::error_code ec;
-    std::filesystem::remove_all(gRoot, ec);
+// The text as the player's slot, loaded the way Continue loads it.
+LoadResult loadAsSlot(const std::string& text) {
+    Engine& e = engine();
+    if (!WriteFile(e.PlayerFolder, "slot1.txt", text)) fuzz::fail("the slot cannot be written");
+    return LoadGame(e.PlayerName);
 }
 
 }  // namespace
@@ -31,10 +38,7 @@ void removeRoot() {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::quietLog();
     rt::resetServices();
-    std::string pattern = (std::filesystem::temp_directory_path() / "zuvoz-fuzz-save-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) fuzz::fail("no temporary folder");
-    gRoot = pattern;
-    std::atexit(removeRoot);
+    gRoot = fuzz::tempFolder("save");
     rt::services().storage = std::make_shared<rt::Storage>(gRoot);
     rt::services().loader->parameters["LocalStorage"] = "1";
 
@@ -42,6 +46,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     static rt::Library library;
     rt::Library::setCurrent(&library);
     static rt::Stage stage;
+    gStage = &stage;
     app::RegisterBehaviours();
     library.loadDirectory(ZUVOZ_ART_DIR);
     auto root = library.create(library.rootSymbol());
@@ -60,7 +65,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    CheckSavedGameText(fuzz::text(data, size));
+    const std::string text = fuzz::text(data, size);
+    if (CheckSavedGameText(text)) {
+        fuzz::check(loadAsSlot(text) == LoadResult::Loaded, "an accepted text did not load");
+        for (int i = 0; i < kPlayedFrames; ++i) gStage->tick();
+        fuzz::check(loadAsSlot(gOwnSave) == LoadResult::Loaded, "the game's own save loads no more");
+    }
     static uint32_t inputs = 0;
     if (++inputs % 64 == 0)
         fuzz::check(CheckSavedGameText(gOwnSave), "checking a text changed the game: its own save reads back no more");

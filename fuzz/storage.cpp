@@ -18,11 +18,6 @@ namespace {
 
 std::string gRoot;  // a storage root of this run, removed at exit
 
-void removeRoot() {
-    std::error_code ec;
-    std::filesystem::remove_all(gRoot, ec);
-}
-
 void checkPath(const rt::Storage& storage, const std::string& path) {
     for (auto area : {rt::Storage::Area::Desktop, rt::Storage::Area::AppStorage}) {
         auto full = storage.resolve(area, path);
@@ -49,10 +44,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::error_code ec;
     std::filesystem::path base =
         std::filesystem::is_directory("/dev/shm", ec) ? "/dev/shm" : std::filesystem::temp_directory_path();
-    std::string pattern = (base / "zuvoz-fuzz-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) fuzz::fail("no temporary folder");
-    gRoot = pattern;
-    std::atexit(removeRoot);
+    gRoot = fuzz::tempFolder("storage", base);
     rt::services().storage = std::make_shared<rt::Storage>(gRoot);
     engine().LocalStorageEnabled = true;
     if (!InitStorageFolders()) fuzz::fail("no storage folders");

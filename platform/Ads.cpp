@@ -1,6 +1,6 @@
 #include "platform/Ads.h"
 
-#include "platform/Log.h"
+#include "platform/LogSink.h"
 #include "platform/Services.h"
 
 namespace rt {

@@ -15,7 +15,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/Library.h"
-#include "platform/Log.h"
+#include "platform/LogSink.h"
+#include "platform/TextLayout.h"
 #include "platform/VectorPath.h"
 
 namespace rt {
@@ -47,7 +48,11 @@ public:
 
     void report(const std::string& what) {
         std::string line = "art: " + source_ + ": ";
-        for (const auto& part : context_) line += part + ": ";
+        // A symbol's id names its whole place (an inline symbol's id is its path), so the parts before
+        // the innermost symbol are not repeated.
+        size_t from = context_.size();
+        while (from > 0 && context_[from - 1].rfind("symbol '", 0) != 0) --from;
+        for (size_t k = from > 0 ? from - 1 : 0; k < context_.size(); ++k) line += context_[k] + ": ";
         line += what;
         logLine(line);
         errors_.push_back(std::move(line));
@@ -413,6 +418,11 @@ private:
 
     void text(const json& o, TextDef& t) {
         t.text = r_.text(o, "text");
+        if (t.text.size() > kMaxTextBytes) {
+            r_.report("field 'text' holds " + std::to_string(t.text.size()) + " bytes, more than " +
+                      std::to_string(kMaxTextBytes) + "; the text is left empty");
+            t.text.clear();
+        }
         TextFormat& f = t.format;
         f.font = r_.text(o, "font", f.font);
         f.size = r_.number(o, "size", f.size);
@@ -688,8 +698,15 @@ bool readDocument(const std::string& text, const std::string& source, const std:
             def.sound.file = r.text(s, "file");
             def.sound.lengthMs = std::max(0.0, r.number(s, "lengthMs", def.sound.lengthMs));
             if (!def.sound.file.empty() && !safeArtFile(r, def.sound.file)) def.sound.file.clear();
-            if (!def.sound.file.empty() && !dir.empty() && !std::filesystem::exists(std::filesystem::path(dir) / def.sound.file))
-                r.report("file \"" + def.sound.file + "\" not found; the sound is silent");
+            // A missing file is named when its sound first plays; a name the file system cannot take is a
+            // fault of the art.
+            std::error_code ec;
+            if (!def.sound.file.empty() && !dir.empty())
+                (void)std::filesystem::status(std::filesystem::path(dir) / def.sound.file, ec);
+            if (ec && ec != std::errc::no_such_file_or_directory) {
+                r.report("file \"" + def.sound.file + "\" cannot be reached: " + ec.message() + "; the sound is silent");
+                def.sound.file.clear();
+            }
             doc.symbols.push_back(std::move(def));
         }
     }
@@ -821,8 +838,21 @@ bool Library::loadDirectory(const std::string& dir) {
     size_t before = errors_.size();
     dir_ = dir;
     std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(dir, ec))
-        if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->path().extension() != ".json") continue;
+        // A link loop or a dangling link answers with an error; a folder is no document.
+        std::error_code entryError;
+        const bool file = it->is_regular_file(entryError);
+        if (file) {
+            files.push_back(it->path());
+            continue;
+        }
+        // An entry that cannot be read stops the game as a damaged file would; a folder is only named.
+        Reader(it->path().string(), errors_)
+            .report((entryError ? "cannot be read: " + entryError.message() : std::string("is not a file")) +
+                    "; it is left out");
+        if (entryError) filesLeftOut_.push_back(it->path().string());
+    }
     std::sort(files.begin(), files.end());  // the same order in every run
     std::vector<Document> docs;
     for (const auto& file : files) {

@@ -1,5 +1,7 @@
 #pragma once
 // The display tree: every object on the display list, containers, timeline clips, shapes and text fields.
+// Declared together; each class is defined in its own file (DisplayObject.cpp, Graphics.cpp, Shape.cpp,
+// Container.cpp, Clip.cpp, TextField.cpp; ShapeGeometry.cpp has the bounds and hit tests they share).
 // Objects are owned by their parent (shared_ptr); engine code may keep shared_ptrs to clips it addresses.
 #include <functional>
 #include <map>
@@ -336,7 +338,7 @@ private:
     bool gotoLabel(const std::string& label, const std::string& scene, bool play);
     void enterFrame(int absoluteFrame, bool runScriptNow);
     void rebuildChildren(std::vector<std::shared_ptr<DisplayObject>>* created);
-    void insertByDepth(std::shared_ptr<DisplayObject> child, int depth);
+    void placeByDepth(std::vector<std::pair<int, std::shared_ptr<DisplayObject>>>& entering);
     void buildHitArea();
     const TimelineScene* currentScene() const;
     int sceneStart() const;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "platform/Log.h"
+#include "platform/LogSink.h"
 #include "platform/Stage.h"
 
 namespace rt {

@@ -1,7 +1,7 @@
 #include "platform/HeadlessHost.h"
 
 #include "platform/HostScript.h"
-#include "platform/Log.h"
+#include "platform/LogSink.h"
 #include "platform/Renderer.h"
 #include "platform/Services.h"
 #include "platform/Sound.h"
@@ -17,7 +17,15 @@ bool HeadlessHost::open(Stage&) {
     clock_ = std::make_shared<ManualClock>();
     s.clock = clock_;
     s.random = std::make_shared<SeededRandom>(options_.seed.value_or(1));
-    s.sound = std::make_shared<VirtualMixer>();
+    mixer_ = std::make_shared<VirtualMixer>();
+    s.sound = mixer_;
+    if (!options_.audioFile.empty()) {
+        std::string error;
+        if (!mixer_->recordTo(options_.audioFile, error)) {
+            logLine("host: --audio: " + error);
+            return false;
+        }
+    }
     // Without --storage a headless run keeps the default services' temporary root: a scripted run must never
     // touch the player's saved game.
     installCommonServices(options_, "");
@@ -43,6 +51,10 @@ int HeadlessHost::run(Stage& stage) {
             renderer_->render(stage);
         }
         written = script.afterTick(stage, frame, renderer_.get()) && written;
+    }
+    if (!mixer_->finishRecording()) {
+        logLine("host: --audio: \"" + options_.audioFile + "\" could not be written in full");
+        written = false;
     }
     if (stage.exitRequested()) {
         if (frame <= last) logLine("host: the stage asked to exit at frame " + std::to_string(frame - 1) +

@@ -10,7 +10,7 @@
 #include <iostream>
 
 #include "platform/HeadlessHost.h"
-#include "platform/Log.h"
+#include "platform/LogSink.h"
 #include "platform/Services.h"
 #include "platform/Storage.h"
 #include "platform/Web.h"
@@ -45,7 +45,8 @@ std::string folderProblem(const std::string& dir) {
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::create_directories(dir, ec);
-    if (!fs::is_directory(dir)) return ec ? ec.message() : "not a folder";
+    std::error_code status;
+    if (!fs::is_directory(dir, status)) return ec ? ec.message() : status ? status.message() : "not a folder";
     const fs::path probe = fs::path(dir) / (".zuvoz-probe-" + std::to_string(::getpid()));
     std::ofstream(probe) << "";
     if (!fs::exists(probe, ec)) return std::strerror(EACCES);

@@ -2,14 +2,18 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <system_error>
 
 #include "platform/Events.h"
+#include "platform/LogSink.h"
 
 namespace rt {
 
@@ -29,6 +33,8 @@ const char* const kUsage =
     "  --log FILE               turn the debug log on and write it to FILE\n"
     "  --seed N                 random seed\n"
     "  --art DIR                art folder\n"
+    "  --audio FILE             with --headless: write what the game plays to FILE (WAV, 16-bit stereo,\n"
+    "                           44.1 kHz, mixed frame by frame at game time)\n"
     "  --help                   show this text\n";
 
 std::string lower(std::string s) {
@@ -48,6 +54,9 @@ std::optional<double> parseCoordinate(const std::string& text) {
     double v = 0;
     auto end = text.data() + text.size();
     auto [p, ec] = std::from_chars(text.data(), end, v);
+    // A number too small for a double is as good as 0; one too large is refused.
+    if (!text.empty() && ec == std::errc::result_out_of_range && p == end && std::strtod(text.c_str(), nullptr) == 0)
+        return 0.0;
     if (text.empty() || ec != std::errc() || p != end || !std::isfinite(v)) return std::nullopt;
     return v;
 }
@@ -62,12 +71,35 @@ std::optional<FrameOutput> parseFrameOutput(const std::string& text) {
     return FrameOutput{*frame, file};
 }
 
-std::optional<std::string> readFile(const std::string& path) {
+// An input script is a few lines a frame: one far larger (or endless, like a device) is no script.
+constexpr size_t kMaxInputBytes = size_t{4} << 20;
+
+// The text of the input file, or nothing with `why`.
+std::optional<std::string> readInputFile(const std::string& path, std::string& why) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        why = "is a folder";
+        return std::nullopt;
+    }
     std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    if (!in) {
+        why = std::strerror(errno);
+        return std::nullopt;
+    }
+    std::string text;
+    char buffer[1 << 16];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        text.append(buffer, static_cast<size_t>(in.gcount()));
+        if (text.size() > kMaxInputBytes) {
+            why = "holds more than " + std::to_string(kMaxInputBytes) + " bytes";
+            return std::nullopt;
+        }
+    }
+    if (in.bad()) {
+        why = "read failed";
+        return std::nullopt;
+    }
+    return text;
 }
 
 HostOptions& currentOptions() {
@@ -108,7 +140,7 @@ std::optional<std::vector<ScriptedInput>> parseInputScript(const std::string& te
     std::string line;
     int number = 0;
     auto fail = [&](const std::string& why) {
-        error = source + ":" + std::to_string(number) + ": " + why + ": '" + line + "'";
+        error = printable(source + ":" + std::to_string(number) + ": " + why + ": '" + line + "'");
         return std::nullopt;
     };
     while (std::getline(lines, line)) {
@@ -162,7 +194,7 @@ HostOptionsResult parseHostOptions(const std::vector<std::string>& args) {
         return result;
     };
     bool seenFrames = false, seenInput = false, seenStorage = false, seenLog = false, seenSeed = false,
-         seenArt = false;
+         seenArt = false, seenAudio = false;
 
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -170,7 +202,8 @@ HostOptionsResult parseHostOptions(const std::vector<std::string>& args) {
         if (a == "--help" || a == "-h") { o.help = true; continue; }
 
         static const std::vector<std::string> withValue = {"--frames", "--input", "--screenshot", "--dump-tree",
-                                                           "--storage", "--param", "--log", "--seed", "--art"};
+                                                           "--storage", "--param", "--log", "--seed", "--art",
+                                                           "--audio"};
         if (std::find(withValue.begin(), withValue.end(), a) == withValue.end())
             return fail("unknown argument '" + a + "'");
         if (i + 1 >= args.size()) return fail(a + " needs a value");
@@ -200,16 +233,22 @@ HostOptionsResult parseHostOptions(const std::vector<std::string>& args) {
             if (eq == std::string::npos || eq == 0) return fail("--param needs KEY=VALUE, got '" + v + "'");
             o.params[v.substr(0, eq)] = v.substr(eq + 1);
         } else {
-            bool& seen = a == "--input" ? seenInput : a == "--storage" ? seenStorage : a == "--log" ? seenLog : seenArt;
-            if (!once(seen)) return fail(a + " given twice");
+            const std::map<std::string, std::pair<bool*, std::string*>> texts = {
+                {"--input", {&seenInput, &o.inputFile}}, {"--storage", {&seenStorage, &o.storageDir}},
+                {"--log", {&seenLog, &o.logFile}},       {"--art", {&seenArt, &o.artDir}},
+                {"--audio", {&seenAudio, &o.audioFile}}};
+            auto [seen, text] = texts.at(a);
+            if (!once(*seen)) return fail(a + " given twice");
             if (v.empty()) return fail(a + " needs a non-empty value");
-            (a == "--input" ? o.inputFile : a == "--storage" ? o.storageDir : a == "--log" ? o.logFile : o.artDir) = v;
+            *text = v;
         }
     }
 
+    if (!o.audioFile.empty() && !o.headless) return fail("--audio needs --headless");
     if (!o.inputFile.empty()) {
-        auto text = readFile(o.inputFile);
-        if (!text) return fail("cannot read the input file '" + o.inputFile + "'");
+        std::string why;
+        auto text = readInputFile(o.inputFile, why);
+        if (!text) return fail("cannot read the input file '" + o.inputFile + "': " + why);
         std::string error;
         auto events = parseInputScript(*text, o.inputFile, error);
         if (!events) return fail(error);

@@ -1,7 +1,7 @@
 #pragma once
 // The program's command line and the scripted-input file, shared by both hosts and the tests:
 //   zuvoz [--headless] [--frames N] [--input FILE] [--screenshot FRAME:FILE]... [--dump-tree FRAME:FILE]...
-//         [--storage DIR] [--param KEY=VALUE]... [--log FILE] [--seed N] [--art DIR]
+//         [--storage DIR] [--param KEY=VALUE]... [--log FILE] [--seed N] [--art DIR] [--audio FILE]
 // Frames are counted from 1: frame N is the N-th tick of the run.
 #include <cstdint>
 #include <map>
@@ -39,6 +39,7 @@ struct HostOptions {
     std::string logFile;                     // empty: the game's debug log stays off
     std::optional<uint64_t> seed;            // empty: 1 headless, from the clock in the window
     std::string artDir;                      // empty: see defaultArtDir()
+    std::string audioFile;                   // headless only: what the game plays, as a WAV file
 
     // The last frame that the script needs (input or outputs), 0 when nothing is scheduled.
     uint64_t lastScheduledFrame() const;

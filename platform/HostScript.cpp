@@ -2,11 +2,10 @@
 
 #include <filesystem>
 #include <functional>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
-#include "platform/Log.h"
+#include "platform/LogSink.h"
 #include "platform/Renderer.h"
 #include "platform/Stage.h"
 
@@ -54,20 +53,12 @@ void dumpObject(const DisplayObject& object, const std::string& parentPath, nloh
         for (const auto& child : container->children()) dumpObject(*child, path, out);
 }
 
-bool writeTextFile(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    return static_cast<bool>(out);
-}
-
+// The writer names the file and the reason of a failure.
 bool writeOutput(const FrameOutput& out, const std::function<bool(const std::string&)>& write) {
     std::error_code ec;
     auto dir = std::filesystem::path(out.file).parent_path();
     if (!dir.empty()) std::filesystem::create_directories(dir, ec);
-    if (write(out.file)) return true;
-    logLine("host: could not write '" + out.file + "' for frame " + std::to_string(out.frame));
-    return false;
+    return write(out.file);
 }
 
 }  // namespace
@@ -121,7 +112,7 @@ bool HostScript::afterTick(const Stage& stage, uint64_t frame, const Renderer* p
             std::string json;
             ok = writeOutput(d, [&](const std::string& file) {
                      if (json.empty()) json = dumpDisplayTree(stage);
-                     return writeTextFile(file, json);
+                     return writeFileReported("host", file, json);
                  }) && ok;
         }
     return ok;

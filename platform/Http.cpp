@@ -12,7 +12,7 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/Log.h"
+#include "platform/LogSink.h"
 #include "platform/Stage.h"
 
 namespace rt {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/Log.h"
+#include "platform/LogSink.h"
 #include "platform/Stage.h"
 #include "platform/TextLayout.h"
 #include "platform/VectorPath.h"
@@ -612,10 +612,16 @@ uint32_t Renderer::pixel(int x, int y) const {
 }
 
 bool Renderer::savePng(const std::string& path) const {
-    cairo_status_t status = cairo_surface_write_to_png(surface_, path.c_str());
-    if (status == CAIRO_STATUS_SUCCESS) return true;
-    logLine("renderer: cannot write \"" + path + "\": " + cairo_status_to_string(status));
-    return false;
+    std::string png;
+    auto append = [](void* out, const unsigned char* data, unsigned int length) {
+        static_cast<std::string*>(out)->append(reinterpret_cast<const char*>(data), length);
+        return CAIRO_STATUS_SUCCESS;
+    };
+    if (cairo_status_t status = cairo_surface_write_to_png_stream(surface_, append, &png); status != CAIRO_STATUS_SUCCESS) {
+        logLine("renderer: cannot write \"" + path + "\": " + cairo_status_to_string(status));
+        return false;
+    }
+    return writeFileReported("renderer", path, png);
 }
 
 void Renderer::drawObject(cairo_t* cr, const DisplayObject& object, const Matrix& toDevice) {

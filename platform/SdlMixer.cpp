@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Library.h"
-#include "platform/Log.h"
+#include "platform/LogSink.h"
 #include "platform/Sound.h"
+#include "platform/SoundFile.h"
 #include "platform/SoundTiming.h"
 
 namespace rt {
@@ -24,6 +24,8 @@ namespace rt {
 namespace {
 
 constexpr int FirstChannels = 32;
+// 46 ms a buffer: the audio thread wakes 21 times a second, and an effect starts at most a frame late.
+constexpr int kBufferSamples = 2048;
 constexpr int MostChannels = 64;
 
 std::mutex gFinishedMutex;
@@ -65,7 +67,7 @@ struct SdlMixer::Impl {
 
     ~Impl();
     bool ensureOpen();
-    Mix_Chunk* chunk(const std::string& file);
+    Mix_Chunk* chunk(const std::string& name, const std::string& file);
     int freeChannel();
     void release(int channel);
     void collectFinished();
@@ -186,7 +188,7 @@ bool SdlMixer::Impl::ensureOpen() {
         logLine(std::string("sound: no audio (") + SDL_GetError() + "); sounds play silently");
         return false;
     }
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, kBufferSamples) != 0) {
         logLine(std::string("sound: the audio device could not open (") + Mix_GetError() +
                 "); sounds play silently");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -210,13 +212,14 @@ bool SdlMixer::Impl::ensureOpen() {
     return true;
 }
 
-Mix_Chunk* SdlMixer::Impl::chunk(const std::string& file) {
+Mix_Chunk* SdlMixer::Impl::chunk(const std::string& name, const std::string& file) {
     auto it = chunks.find(file);
     if (it != chunks.end()) return it->second;
-    Library* lib = Library::current();
-    std::string path = (lib && !lib->directory().empty() ? lib->directory() + "/" : std::string()) + file;
-    Mix_Chunk* c = Mix_LoadWAV(path.c_str());
-    if (!c) logLine("sound: cannot load \"" + path + "\" (" + Mix_GetError() + "); it plays silently");
+    const std::string path = sound::filePath(file);
+    // The art's sounds are Ogg Vorbis: the check gives the same verdict, and the same warning, as headless.
+    std::string why = sound::checkFile(path);
+    Mix_Chunk* c = why.empty() ? Mix_LoadWAV(path.c_str()) : nullptr;
+    if (!c) sound::warnUnplayable(name, path, why.empty() ? Mix_GetError() : why);
     chunks[file] = c;
     return c;
 }
@@ -258,7 +261,7 @@ std::shared_ptr<Channel> SdlMixer::play(const std::string& name, double startMs,
     const SoundDef* def = sound::find(name);
     if (!def) return nullptr;
     Impl& m = *impl_;
-    Mix_Chunk* whole = (!def->file.empty() && m.ensureOpen()) ? m.chunk(def->file) : nullptr;
+    Mix_Chunk* whole = (!def->file.empty() && m.ensureOpen()) ? m.chunk(name, def->file) : nullptr;
     if (!whole) return m.fallback.playSilent(name, def->lengthMs, startMs, loops, volume);
 
     sound::Timing timing(m.chunkLengthMs(whole), startMs, loops);
@@ -292,7 +295,7 @@ double SdlMixer::soundLengthMs(const std::string& name) const {
     const SoundDef* def = sound::find(name);
     if (!def) return 0;
     if (!def->file.empty() && impl_->ensureOpen())
-        if (Mix_Chunk* c = impl_->chunk(def->file)) return impl_->chunkLengthMs(c);
+        if (Mix_Chunk* c = impl_->chunk(name, def->file)) return impl_->chunkLengthMs(c);
     return std::max(def->lengthMs, 0.0);
 }
 

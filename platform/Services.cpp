@@ -8,7 +8,7 @@
 
 #include "platform/Ads.h"
 #include "platform/Http.h"
-#include "platform/Log.h"
+#include "platform/LogSink.h"
 #include "platform/Sound.h"
 #include "platform/Stage.h"
 #include "platform/Storage.h"

@@ -1,10 +1,14 @@
 #include "platform/Sound.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cmath>
+#include <fstream>
 
 #include "platform/Library.h"
 #include "platform/Services.h"
+#include "platform/SoundFile.h"
 #include "platform/SoundTiming.h"
 
 namespace rt {
@@ -72,6 +76,33 @@ public:
         done_ = nullptr;
     }
 
+    void setSamples(std::shared_ptr<const sound::Samples> samples) {
+        samples_ = std::move(samples);
+        if (!samples_) return;
+        const double perMs = samples_->rate / 1000.0;
+        firstSample_ = std::llround(timing_.startMs * perMs);
+        loopSamples_ = std::llround(timing_.segmentMs * perMs);
+    }
+    // Adds the channel's next `count` output samples (at `rate`) to `mix`, in whole samples of the file:
+    // every loop copies the same stretch of it, and the channel is timed by the art's length.
+    void mixInto(std::vector<float>& mix, int64_t count, int rate) {
+        if (!playing_ || !samples_ || loopSamples_ <= 0) {
+            mixed_ += count;
+            return;
+        }
+        const auto& data = samples_->data;
+        const int64_t total = loopSamples_ * timing_.loops;
+        for (int64_t k = 0; k < count; ++k) {
+            const int64_t played = (mixed_ + k) * samples_->rate / rate;
+            if (played >= total) break;
+            const int64_t at = firstSample_ + played % loopSamples_;
+            if (at >= samples_->frames()) continue;  // past the file's end: silent up to the loop's end
+            mix[2 * k] += static_cast<float>(data[2 * at] * volume_);
+            mix[2 * k + 1] += static_cast<float>(data[2 * at + 1] * volume_);
+        }
+        mixed_ += count;
+    }
+
 private:
     std::string name_;
     sound::Timing timing_;
@@ -80,23 +111,117 @@ private:
     bool playing_ = true;
     std::shared_ptr<bool> cancelled_ = std::make_shared<bool>(false);
     std::function<void()> done_;
+    std::shared_ptr<const sound::Samples> samples_;  // while recording
+    int64_t firstSample_ = 0, loopSamples_ = 0, mixed_ = 0;
+};
+
+// The WAV file of a recording: a header whose sizes are written at the end, then the frames' samples.
+class VirtualMixer::Recording {
+public:
+    explicit Recording(std::ofstream out) : out_(std::move(out)) { header(); }
+
+    void frame(std::vector<std::shared_ptr<VirtualChannel>>& channels, double frameMs, double master) {
+        timeMs_ += frameMs;
+        const int64_t until = static_cast<int64_t>(std::floor(timeMs_ * RecordingRate / 1000.0));
+        const int64_t count = until - frames_;
+        if (count <= 0) return;
+        mix_.assign(2 * count, 0.0f);
+        for (auto& c : channels) c->mixInto(mix_, count, RecordingRate);
+        out16_.resize(mix_.size());
+        for (size_t i = 0; i < mix_.size(); ++i)
+            out16_[i] = static_cast<int16_t>(std::lround(std::clamp(mix_[i] * master, -32768.0, 32767.0)));
+        // A WAV file holds 4 GB: the rest of a longer run is left out, and the header counts what was written.
+        const int64_t keep = std::clamp<int64_t>(MostFrames - frames_, 0, count);
+        frames_ = until;
+        for (int64_t i = 0; i < 2 * keep; ++i) put(static_cast<uint16_t>(out16_[i]), 2);
+    }
+
+    bool finish() {
+        if (done_) return ok_;
+        done_ = true;
+        const uint32_t bytes = static_cast<uint32_t>(std::min(frames_, MostFrames) * 4);
+        out_.seekp(4);
+        put(36 + bytes, 4);
+        out_.seekp(40);
+        put(bytes, 4);
+        out_.close();
+        ok_ = !out_.fail();
+        return ok_;
+    }
+
+private:
+    static constexpr int64_t MostFrames = (int64_t{1} << 30) - 16;
+    std::ofstream out_;
+    double timeMs_ = 0;
+    int64_t frames_ = 0;
+    bool done_ = false, ok_ = false;
+    std::vector<float> mix_;
+    std::vector<int16_t> out16_;
+
+    void put(uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) out_.put(static_cast<char>((v >> (8 * i)) & 0xFF));
+    }
+    void header() {
+        out_.write("RIFF", 4);
+        put(36, 4);
+        out_.write("WAVEfmt ", 8);
+        put(16, 4);
+        put(1, 2);  // PCM
+        put(2, 2);
+        put(RecordingRate, 4);
+        put(RecordingRate * 4, 4);
+        put(4, 2);
+        put(16, 2);
+        out_.write("data", 4);
+        put(0, 4);
+    }
 };
 
 VirtualMixer::VirtualMixer() = default;
 
-VirtualMixer::~VirtualMixer() { VirtualMixer::stopAll(); }
+VirtualMixer::~VirtualMixer() {
+    VirtualMixer::stopAll();
+    finishRecording();
+}
 
 std::shared_ptr<Channel> VirtualMixer::play(const std::string& name, double startMs, int loops, double volume) {
     const SoundDef* def = sound::find(name);
     if (!def) return nullptr;
-    return playSilent(name, def->lengthMs, startMs, loops, volume);
+    auto samples = samplesOf(name, def->file);
+    auto channel = start(name, def->lengthMs, startMs, loops, volume);
+    channel->setSamples(std::move(samples));
+    return channel;
 }
 
 std::shared_ptr<Channel> VirtualMixer::playSilent(const std::string& name, double lengthMs, double startMs,
                                                   int loops, double volume) {
+    return start(name, lengthMs, startMs, loops, volume);
+}
+
+std::shared_ptr<VirtualMixer::VirtualChannel> VirtualMixer::start(const std::string& name, double lengthMs,
+                                                                  double startMs, int loops, double volume) {
     auto channel = std::make_shared<VirtualChannel>(name, sound::Timing(lengthMs, startMs, loops), volume);
     channels_.push_back(channel);
     return channel;
+}
+
+std::shared_ptr<const sound::Samples> VirtualMixer::samplesOf(const std::string& name, const std::string& file) {
+    if (file.empty()) return nullptr;
+    auto [it, first] = files_.try_emplace(file);
+    FileState& state = it->second;
+    // Looked at again only to decode a file that was checked before the recording began.
+    if (!first && (!state.playable || state.samples || !recording_)) return state.samples;
+    const std::string path = sound::filePath(file);
+    std::string why;
+    if (recording_) {
+        state.samples = sound::decodeFile(path, why);
+        state.playable = state.samples != nullptr;
+    } else {
+        why = sound::checkFile(path);
+        state.playable = why.empty();
+    }
+    if (!state.playable) sound::warnUnplayable(name, path, why);  // once: a failed file is not tried again
+    return state.samples;
 }
 
 double VirtualMixer::soundLengthMs(const std::string& name) const {
@@ -118,9 +243,22 @@ void VirtualMixer::stopAll() {
 void VirtualMixer::frameAdvanced(double frameMs) {
     if (!(frameMs > 0) || !std::isfinite(frameMs)) return;
     auto channels = channels_;  // without a stage a completion runs in advance() and may start a sound
+    if (recording_) recording_->frame(channels, frameMs, master_);
     for (auto& c : channels) c->advance(frameMs);
     std::erase_if(channels_, [](const auto& c) { return !c->playing(); });
 }
+
+bool VirtualMixer::recordTo(const std::string& path, std::string& error) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        error = "cannot create \"" + path + "\": " + std::strerror(errno);
+        return false;
+    }
+    recording_ = std::make_unique<Recording>(std::move(out));
+    return true;
+}
+
+bool VirtualMixer::finishRecording() { return !recording_ || recording_->finish(); }
 
 std::vector<std::string> VirtualMixer::playingSounds() const {
     std::vector<std::string> names;

@@ -3,11 +3,16 @@
 // volume and a stop-all. Two backends: SDL2_mixer (window) and a virtual one (headless, tests) whose
 // channels advance with the played frames and complete deterministically.
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace rt {
+
+namespace sound {
+struct Samples;
+}
 
 inline constexpr int MaxLoops = 9999999;
 
@@ -42,11 +47,13 @@ public:
 };
 
 // Headless and test backend: nothing is heard; a channel's time is the sum of the frames played since it
-// started, and it completes in the frame in which its last loop ends.
+// started, and it completes in the frame in which its last loop ends. A sound's file is checked at its
+// first play (a file that cannot be played is warned about once and plays silently). With recordTo() the
+// mixer also writes what plays, frame by frame, to a WAV file.
 class VirtualMixer : public SoundMixer {
 public:
     VirtualMixer();
-    ~VirtualMixer() override;
+    ~VirtualMixer() override;  // completes the recording
 
     std::shared_ptr<Channel> play(const std::string& name, double startMs = 0, int loops = 1,
                                   double volume = 1.0) override;
@@ -64,9 +71,30 @@ public:
     std::vector<std::string> playingSounds() const;
     int playingCount() const { return static_cast<int>(playingSounds().size()); }
 
+    // From the next frame on, every frame's mix of the playing channels (each at its volume, under the
+    // master volume) is appended to a WAV file of 16-bit stereo samples at RecordingRate: the sounds that
+    // start later are decoded from their files, and the art's length still times them. False, with
+    // `error`, when the file cannot be created.
+    static constexpr int RecordingRate = 44100;
+    bool recordTo(const std::string& path, std::string& error);
+    // Completes the WAV file (its sizes); false when it could not be written in full.
+    bool finishRecording();
+
 private:
     class VirtualChannel;
+    class Recording;
+    std::shared_ptr<VirtualChannel> start(const std::string& name, double lengthMs, double startMs, int loops,
+                                          double volume);
+    // A sound's file at its first play: checked, or decoded while recording; null when it cannot be played.
+    std::shared_ptr<const sound::Samples> samplesOf(const std::string& name, const std::string& file);
+
+    struct FileState {
+        bool playable = false;
+        std::shared_ptr<const sound::Samples> samples;  // only while recording
+    };
     std::vector<std::shared_ptr<VirtualChannel>> channels_;
+    std::map<std::string, FileState> files_;
+    std::unique_ptr<Recording> recording_;
     double master_ = 1;
 };
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "platform/Log.h"
+#include "platform/LogSink.h"
 #include "platform/Renderer.h"
 #include "platform/Services.h"
 #include "platform/Sound.h"

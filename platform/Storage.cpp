@@ -11,7 +11,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/Log.h"
+#include "platform/LogSink.h"
 #include "platform/Services.h"
 
 namespace fs = std::filesystem;
@@ -57,7 +57,9 @@ std::string Storage::defaultRoot() {
     if (data && data[0] == '/') return std::string(data) + "/zuvoz";
     const char* home = std::getenv("HOME");
     if (home && home[0] == '/') return std::string(home) + "/.local/share/zuvoz";
-    return (fs::temp_directory_path() / "zuvoz").string();
+    std::error_code ec;
+    const fs::path temporary = fs::temp_directory_path(ec);
+    return ((ec ? fs::path("/tmp") : temporary) / "zuvoz").string();
 }
 
 std::string Storage::areaRoot(Area area) const {
@@ -127,19 +129,41 @@ std::vector<std::string> Storage::list(Area area, const std::string& path) const
     return names;
 }
 
-std::optional<std::vector<uint8_t>> Storage::readBytes(Area area, const std::string& path) const {
-    auto full = resolve(area, path);
+namespace {
+
+// The file opened for reading, or nothing with the reason in `why`.
+std::optional<std::ifstream> openForReading(const std::optional<std::string>& full, std::string* why) {
+    auto fail = [&](const std::string& reason) -> std::optional<std::ifstream> {
+        if (why) *why = reason;
+        return std::nullopt;
+    };
+    if (!full) return fail("refused path");
     std::error_code ec;
-    if (!full || !fs::is_regular_file(*full, ec)) return std::nullopt;
+    if (!fs::is_regular_file(*full, ec)) return fail(ec ? ec.message() : "not a file");
     std::ifstream in(*full, std::ios::binary);
+    if (!in) return fail(std::strerror(errno));
+    return in;
+}
+
+}  // namespace
+
+bool Storage::readable(Area area, const std::string& path, std::string* why) const {
+    return openForReading(resolve(area, path), why).has_value();
+}
+
+std::optional<std::vector<uint8_t>> Storage::readBytes(Area area, const std::string& path, std::string* why) const {
+    std::optional<std::ifstream> in = openForReading(resolve(area, path), why);
     if (!in) return std::nullopt;
-    std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
+    std::vector<uint8_t> data((std::istreambuf_iterator<char>(*in)), std::istreambuf_iterator<char>());
+    if (in->bad()) {
+        if (why) *why = "read failed";
+        return std::nullopt;
+    }
     return data;
 }
 
-std::optional<std::string> Storage::readText(Area area, const std::string& path) const {
-    auto bytes = readBytes(area, path);
+std::optional<std::string> Storage::readText(Area area, const std::string& path, std::string* why) const {
+    auto bytes = readBytes(area, path, why);
     if (!bytes) return std::nullopt;
     return std::string(bytes->begin(), bytes->end());
 }

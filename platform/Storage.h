@@ -22,8 +22,11 @@ public:
     bool deleteFolder(Area area, const std::string& path);  // recursive
     bool exists(Area area, const std::string& path) const;
     std::vector<std::string> list(Area area, const std::string& path) const;  // names, sorted
-    std::optional<std::vector<uint8_t>> readBytes(Area area, const std::string& path) const;
-    std::optional<std::string> readText(Area area, const std::string& path) const;  // UTF-8
+    // Whether the file can be opened for reading, with the reason in `why` when not; reads nothing.
+    bool readable(Area area, const std::string& path, std::string* why = nullptr) const;
+    // Nothing when the file cannot be read, with the reason in `why` when given.
+    std::optional<std::vector<uint8_t>> readBytes(Area area, const std::string& path, std::string* why = nullptr) const;
+    std::optional<std::string> readText(Area area, const std::string& path, std::string* why = nullptr) const;  // UTF-8
     // Missing parent folders are created. On failure the old file stays as it was and false is answered.
     bool writeBytes(Area area, const std::string& path, const std::vector<uint8_t>& data);
     bool writeText(Area area, const std::string& path, const std::string& text);

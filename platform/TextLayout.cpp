@@ -40,7 +40,11 @@ public:
     LayoutCache& operator=(const LayoutCache&) = delete;
 
     // The layout of a text; owned by the cache, valid until the next call.
-    PangoLayout* layout(const std::string& text, const TextFormat& f, double wrapWidth, bool multiline) {
+    PangoLayout* layout(const std::string& whole, const TextFormat& f, double wrapWidth, bool multiline) {
+        // Cut at the bound, on a character's first byte.
+        size_t length = std::min(whole.size(), kMaxTextBytes);
+        while (length < whole.size() && length > 0 && (static_cast<unsigned char>(whole[length]) & 0xC0) == 0x80) --length;
+        const std::string_view text(whole.data(), length);
         std::string key = f.font;
         key += '\x1f';
         key += std::to_string(f.size) + '\x1f' + std::to_string(f.leading) + '\x1f' + std::to_string(wrapWidth);
@@ -67,7 +71,7 @@ private:
         layouts_.clear();
     }
 
-    PangoLayout* build(const std::string& text, const TextFormat& f, double wrapWidth, bool multiline) {
+    PangoLayout* build(std::string_view text, const TextFormat& f, double wrapWidth, bool multiline) {
         PangoLayout* layout = pango_layout_new(context_);
         PangoFontDescription* desc = pango_font_description_new();
         pango_font_description_set_family(desc, f.font.empty() ? "DejaVu Sans" : f.font.c_str());
@@ -81,7 +85,7 @@ private:
             pango_layout_set_width(layout, pangoUnits(wrapWidth));
             pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);  // words longer than the width break
         }
-        std::string shown = text;
+        std::string shown(text);
         if (!multiline) std::replace_if(shown.begin(), shown.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
         // Pango wants valid UTF-8; bad bytes would drop the whole text.
         if (!g_utf8_validate(shown.c_str(), static_cast<gssize>(shown.size()), nullptr)) {

@@ -1,6 +1,7 @@
 #pragma once
 // Text measuring and drawing with Pango. Works without a display, so sizes are the same in tests and in
 // the window.
+#include <cstddef>
 #include <string>
 
 #include "platform/Symbols.h"
@@ -8,6 +9,10 @@
 typedef struct _cairo cairo_t;
 
 namespace rt {
+
+// The most bytes of a text that are laid out (and that the art may give a text); the rest is not shown.
+// The game's longest text is a few hundred bytes, and a layout costs time and memory with its length.
+inline constexpr size_t kMaxTextBytes = 10000;
 
 // Text fields keep this margin between their box and the text on every side.
 inline constexpr double kTextGutter = 2;
@@ -21,8 +26,8 @@ struct TextMetrics {
 
 // wrapWidth <= 0 lays the text out without wrapping; `multiline` false joins the text into one line.
 // Sizes are in pixels (the font size is a pixel size), without hinting, so they do not depend on the
-// canvas or its scale. An empty text measures 0 x 0 with no lines. Layouts are cached: measuring the same
-// text again is a hash look-up.
+// canvas or its scale. Only the first kMaxTextBytes of a text count. An empty text measures 0 x 0 with no
+// lines. Layouts are cached: measuring the same text again is a hash look-up.
 TextMetrics measureText(const std::string& text, const TextFormat& format, double wrapWidth, bool multiline);
 
 // Draws the text with its top-left corner at (x, y) of the current cairo space, each line aligned within

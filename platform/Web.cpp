@@ -8,7 +8,7 @@
 #include <cstring>
 #include <thread>
 
-#include "platform/Log.h"
+#include "platform/LogSink.h"
 
 extern char** environ;
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/HostScript.h"
-#include "platform/Log.h"
+#include "platform/LogSink.h"
 #include "platform/Renderer.h"
 #include "platform/Services.h"
 #include "platform/Sound.h"

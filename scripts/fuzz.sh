@@ -36,10 +36,13 @@ run() {
   local name=$1 dirs=()
   mkdir -p "$build/corpus/$name"
   for d in "fuzz/corpus/$name" "fuzz/regressions/$name"; do [ -d "$d" ] && dirs+=("$d"); done
+  # Art inputs may grow to a few MB, so that faults of size are found (the seeds alone would set a few KB).
+  local extra=()
+  [ "$name" = art ] && extra=(-max_len=4194304)
   # The targets keep engine state from one input to the next, which LeakSanitizer would check after almost
   # every input; leaks are the test suite's to find (it runs under LeakSanitizer).
   if "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -detect_leaks=0 \
-      -print_final_stats=1 \
+      -print_final_stats=1 "${extra[@]}" \
       -artifact_prefix="$build/crashes/$name-" "$build/corpus/$name" "${dirs[@]}" >"$build/$name.log" 2>&1; then
     echo "fuzz $name: $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$build/$name.log" | grep -o '[0-9]*$') runs, no failure"
   else

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(g++ make cmake pkg-config
-  libcairo2-dev libpango1.0-dev libsdl2-dev libsdl2-mixer-dev zlib1g-dev
+  libcairo2-dev libpango1.0-dev libsdl2-dev libsdl2-mixer-dev libvorbis-dev zlib1g-dev
   nlohmann-json3-dev libcurl4-openssl-dev libgtest-dev libbenchmark-dev
   clang-16 libclang-rt-16-dev
   fonts-dejavu-core xvfb xauth)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Plays the whole game headless with seeded random taps, keys and Back presses, for many seeds
-# (tests/game/RandomPlayTest.cpp checks each run). Seeds are shared out over JOBS processes.
+# Plays the whole game headless with seeded random taps, keys and Back presses, for many seeds, each
+# started at once and from the title with storage on (tests/game/RandomPlayTest.cpp checks each run). Seeds are shared out over JOBS processes.
 #   scripts/random-play.sh [SEEDS] [BUILD]
 #     SEEDS  "1-200" (default), "7" or "1,5,9"
 #     BUILD  a configured build folder with the tests (default build-asan, the sanitizer build of `make test`)
@@ -28,12 +28,12 @@ for ((j = 0; j < jobs; j++)); do
   [ ${#mine[@]} -eq 0 ] && continue
   list=$(IFS=,; echo "${mine[*]}")
   ZUVOZ_RANDOM_PLAY_SEEDS=$list ZUVOZ_RANDOM_PLAY_FRAMES=$random \
-    "$build/tests/test_game" --gtest_filter='Seeds/RandomPlayTest.*' >"$logs/$j.log" 2>&1 &
+    "$build/tests/test_game" --gtest_filter='*Seeds/RandomPlayTest.*' >"$logs/$j.log" 2>&1 &
 done
 wait || true
 
 runs=$(cat "$logs"/*.log | grep -c '^\[       OK \]' || true)
-failed=$(cat "$logs"/*.log | grep -c '^\[  FAILED  \] Seeds.* ms)$' || true)
+failed=$(cat "$logs"/*.log | grep -c '^\[  FAILED  \] [A-Za-z]*Seeds.* ms)$' || true)
 echo "random play: $((runs + failed)) runs of $((random + 9000)) frames ($(((runs + failed) * (random + 9000))) frames), $failed failed"
 if [ "$failed" -gt 0 ]; then
   grep -h -B2 -A20 'Failure' "$logs"/*.log | head -n 200

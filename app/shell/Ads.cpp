@@ -6,7 +6,7 @@
 #include "engine/core/AdHooks.h"
 #include "engine/core/Document.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/core/EngineLog.h"
 #include "engine/core/MainLoop.h"
 #include "engine/core/Variables.h"
 #include "engine/persistence/SoundPlayback.h"

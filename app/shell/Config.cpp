@@ -1,8 +1,9 @@
 #include "app/shell/Config.h"
 
+#include "engine/core/ClipUtils.h"
 #include "engine/core/Document.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/core/EngineLog.h"
 #include "engine/persistence/SoundPlayback.h"
 #include "platform/Display.h"
 #include "platform/Services.h"
@@ -148,14 +149,29 @@ void GotoLanguageFrame(rt::Clip* clip, const std::string& source) {
     clip->gotoAndStop("English");
 }
 
+bool ShowLanguageFrame(rt::Clip* clip, const std::string& variant) {
+    if (!clip) return false;
+    for (const std::string& label : {document().Language + variant, "English" + variant}) {
+        if (clip->hasLabel(label)) {
+            clip->gotoAndStop(label);
+            return true;
+        }
+    }
+    return false;
+}
+
 void ShowLanguageFrames(rt::DisplayObject* object) {
     auto* container = object ? object->asContainer() : nullptr;
     if (!container) return;
-    const std::string& language = document().Language;
     for (const auto& child : container->children()) {
-        if (rt::Clip* clip = child->asClip(); clip && clip->hasLabel(language)) clip->gotoAndStop(language);
+        ShowLanguageFrame(child->asClip());
         ShowLanguageFrames(child.get());
     }
+}
+
+void RelabelPauseMenu() {
+    rt::DisplayObject* menu = RootChild("mcExit");
+    if (menu && menu->hasOperation("ChangeLanguage")) menu->callOperation("ChangeLanguage");
 }
 
 }  // namespace app

@@ -45,8 +45,13 @@ std::string GetLanguageCode(const std::string& language);
 // Shows the frame of `clip` labelled with the current language and stops there; without that label logs
 // three lines and shows "English".
 void GotoLanguageFrame(rt::Clip* clip, const std::string& source = "");
-// Every clip below `object` that has a frame labelled with the current language shows it (captions drawn
-// once per language).
+// Shows the frame of `clip` labelled with the current language + `variant`, else, quietly, its "English" +
+// `variant` frame: a caption drawn in fewer languages reads in English. False when it has neither.
+bool ShowLanguageFrame(rt::Clip* clip, const std::string& variant = "");
+// Every clip below `object` with a frame of the current language, or an "English" one, shows it (captions
+// drawn once per language).
 void ShowLanguageFrames(rt::DisplayObject* object);
+// Relabels the pause menu (the root's mcExit) in the current language, when the menu offers it.
+void RelabelPauseMenu();
 
 }  // namespace app

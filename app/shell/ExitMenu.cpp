@@ -1,12 +1,13 @@
 #include "app/shell/ExitMenu.h"
 
+#include <algorithm>
 #include <string>
 
 #include "app/shell/Config.h"
 #include "app/shell/ShellClips.h"
 #include "engine/core/Document.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/core/EngineLog.h"
 #include "engine/core/PauseControl.h"
 #include "engine/persistence/Files.h"
 #include "platform/Library.h"
@@ -18,8 +19,12 @@ namespace {
 
 // Where the continue button stands in the menu shown before play.
 constexpr double kPreGameContinueY = 91;
-// Between the last button and the toggles under it.
+// Between the last button and the toggles under it, and between the toggles and the exit button.
 constexpr double kToggleGap = 15;
+// From the top of a toggle row to the top of the next.
+constexpr double kTogglePitch = 45;
+// Between the panel's edge and what it holds.
+constexpr double kPanelMargin = 20;
 
 const char* const kCaptionedButtons[] = {"mcContinue", "mcSave", "mcSaveExit", "mcExit"};
 const char* const kToggles[] = {"mcSonidoAmbiental", "mcEfectoSonido", "mcAutoSave"};
@@ -45,13 +50,15 @@ void SetToggle(rt::DisplayObject* toggle, bool on) {
     if (rt::Clip* clip = toggle ? toggle->asClip() : nullptr) clip->gotoAndStop(on ? 2 : 1);
 }
 
-// The frame of the current language (or the label given), when the clip has it.
-void ShowLanguage(rt::DisplayObject* object, const std::string& label) {
+// The menu is drawn in Spanish and English: the other languages read its English frames. A caption without
+// either is an art fault, logged.
+void ShowLanguage(rt::DisplayObject* object, const std::string& variant = "") {
     rt::Clip* clip = object ? object->asClip() : nullptr;
-    if (!clip) return;
-    if (clip->hasLabel(label)) clip->gotoAndStop(label);
-    else GotoLanguageFrame(clip, "ExitMenu");
+    if (clip && !ShowLanguageFrame(clip, variant)) GotoLanguageFrame(clip, "ExitMenu");
 }
+
+// Without storage "save and exit" only leaves the game, and its caption says so.
+const char* SaveExitVariant() { return engine().LocalStorageEnabled ? "" : "NoStorage"; }
 
 bool GameRunning() {
     const Engine& e = engine();
@@ -75,12 +82,7 @@ ExitMenu* ExitMenu::Of(rt::DisplayObject* menu) {
 void ExitMenu::bind(rt::Clip& clip) {
     clip_ = &clip;
     clip.addFrameScript(1, [this] {
-        if (rt::DisplayObject* button = Part("mcContinue")) continueY_ = button->y();
-        if (rt::DisplayObject* save = Part("mcSave")) buttonStep_ = save->y() - continueY_;
-        toggleRows_.clear();
-        for (const char* name : {"mcSonidoAmbiental", "mcAmbMusicLabel", "mcEfectoSonido", "mcSoundEffectsLabel",
-                                 "mcAutoSave", "mcAutoSaveLabel"})
-            if (rt::DisplayObject* part = Part(name)) toggleRows_.emplace_back(name, part->y());
+        if (!measured_) MeasureDrawnLayout();
         Init();
         clip_->stop();
     });
@@ -102,8 +104,27 @@ void ExitMenu::bind(rt::Clip& clip) {
     op("ShowExitMenu", &ExitMenu::ShowExitMenu);
     op("ChangeLanguage", &ExitMenu::ChangeLanguage);
     op("MusicOn", &ExitMenu::MusicOn);
+    op("ShowSaveFailed", &ExitMenu::ShowSaveFailed);
     flag("SetGameButtons", &ExitMenu::SetGameButtons);
     flag("ShowOptionToggles", &ExitMenu::ShowOptionToggles);
+}
+
+// Once: the layout moves these parts, and the menu comes back to its frame 1 at every pause.
+void ExitMenu::MeasureDrawnLayout() {
+    measured_ = true;
+    if (rt::DisplayObject* button = Part("mcContinue")) continueY_ = button->y();
+    headingY_ = continueY_;
+    if (rt::DisplayObject* heading = Part("mcTextoZuvozPausa")) headingY_ = heading->y();
+    if (rt::DisplayObject* save = Part("mcSave")) buttonStep_ = save->y() - continueY_;
+    toggleRows_.clear();
+    for (const char* name : {"mcSonidoAmbiental", "mcAmbMusicLabel", "mcEfectoSonido", "mcSoundEffectsLabel",
+                             "mcAutoSave", "mcAutoSaveLabel"})
+        if (rt::DisplayObject* part = Part(name)) toggleRows_.emplace_back(name, part->y());
+    if (rt::DisplayObject* panel = Part("mcPanel")) {
+        const rt::Rect drawn = panel->getRect(clip_);
+        panelTop_ = (drawn.y - panel->y()) / panel->scaleY();
+        panelHeight_ = drawn.height / panel->scaleY();
+    }
 }
 
 rt::DisplayObject* ExitMenu::Part(const char* name) const { return ChildOf(clip_, name); }
@@ -113,7 +134,10 @@ rt::Clip* ExitMenu::Panel() const { return ChildClipOf(clip_, "mcMovieConfirmMus
 void ExitMenu::Wire(rt::DisplayObject* parent, const char* child, const char* handler, void (ExitMenu::*fn)()) {
     rt::DisplayObject* target = ChildOf(parent, child);
     if (!target) return;
-    target->addEventListener(rt::events::Click, ClipListener(this, handler), [this, fn](rt::Event&) { (this->*fn)(); });
+    target->addEventListener(rt::events::Click, ClipListener(this, handler), [this, fn](rt::Event&) {
+        HideSaveFailed();  // the failure's message stays until the next action
+        (this->*fn)();
+    });
     target->setUseHandCursor(true);
 }
 
@@ -127,7 +151,8 @@ void ExitMenu::Init() {
     Show(Part("mcTextoZuvozPausa"), false);
     Show(Panel(), false);
     Show(Part("mcSaving"), false);
-    MakeBlind(Part("mcSaving"));
+    Show(Part("mcSaveFailed"), false);
+    for (const char* name : {"mcSaving", "mcSaveFailed"}) MakeBlind(Part(name));
     for (const char* name : kCaptionedButtons) {
         MakeBlind(ChildOf(Part(name), "mcTexto"));
         if (rt::DisplayObject* button = Part(name)) button->setUseHandCursor(true);
@@ -161,13 +186,15 @@ void ExitMenu::AddExitListeners() {
     Wire(clip_, "mcContinue", "OnContinueClick", &ExitMenu::OnContinueClick);
     // A click on the backdrop does nothing: it only keeps the click from what lies behind the menu.
     if (rt::DisplayObject* backdrop = Part("mcExitMovieBackground"))
-        backdrop->addEventListener(rt::events::Click, ClipListener(this, "OnBackgroundClick"), [](rt::Event&) {});
+        backdrop->addEventListener(rt::events::Click, ClipListener(this, "OnBackgroundClick"),
+                                   [this](rt::Event&) { HideSaveFailed(); });
     Wire(clip_, "mcSonidoAmbiental", "OnMusicClick", &ExitMenu::OnMusicClick);
     Wire(clip_, "mcEfectoSonido", "OnEffectsClick", &ExitMenu::OnEffectsClick);
     Wire(clip_, "mcAutoSave", "OnAutoSaveClick", &ExitMenu::OnAutoSaveClick);
 }
 
 void ExitMenu::RemoveExitListeners() {
+    HideSaveFailed();
     Unwire(clip_, "mcExit", "onExitClick");
     Unwire(clip_, "mcContinue", "OnContinueClick");
     Unwire(clip_, "mcSave", "OnSaveClick");
@@ -178,23 +205,12 @@ void ExitMenu::RemoveExitListeners() {
 void ExitMenu::SetGameButtons(bool on) {
     const bool storage = engine().LocalStorageEnabled;
     const Config& cfg = config();
-    rt::DisplayObject* resume = Part("mcContinue");
-    if (GameRunning()) {
-        Show(resume, on);
-        if (resume) resume->setY(continueY_);
+    running_ = GameRunning();
+    if (running_) {
+        Show(Part("mcContinue"), on);
         Show(Part("mcTextoZuvozPausa"), on);
-        rt::DisplayObject* save = Part("mcSave");
-        rt::DisplayObject* saveExit = Part("mcSaveExit");
-        Show(save, storage && on);
-        Show(saveExit, storage ? on : cfg.DirectStart && document().MobileVersion);
-        // The shown buttons stand one under the other, without the gap of a hidden one.
-        double y = continueY_;
-        for (rt::DisplayObject* button : {save, saveExit}) {
-            if (!button || !button->visible()) continue;
-            y += buttonStep_;
-            button->setY(y);
-        }
-        PlaceToggles(y);
+        Show(Part("mcSave"), storage && on);
+        Show(Part("mcSaveExit"), storage ? on : cfg.DirectStart && document().MobileVersion);
         Show(Part("mcExit"), false);
         ShowOptionToggles(on);
         if (!storage && on) {
@@ -202,23 +218,81 @@ void ExitMenu::SetGameButtons(bool on) {
             Show(Part("mcAutoSaveLabel"), false);
         }
     } else {
-        Show(resume, true);
-        if (resume) resume->setY(kPreGameContinueY);
-        Show(Part("mcTextoZuvozPausa"), false);
+        Show(Part("mcContinue"), true);
+        // The heading says the game is paused also before play (loading counts as play to come).
+        Show(Part("mcTextoZuvozPausa"), true);
         Show(Part("mcSave"), false);
         Show(Part("mcSaveExit"), false);
         Show(Part("mcExit"), true);
         ShowOptionToggles(on);
-        if (rt::DisplayObject* exit = Part("mcExit")) PlaceToggles(exit->y());
     }
-    // Without storage "save and exit" only leaves the game, and its caption says so.
-    ShowLanguage(ChildOf(Part("mcSaveExit"), "mcTexto"), document().Language + (storage ? "" : "NoStorage"));
+    ShowLanguage(ChildOf(Part("mcSaveExit"), "mcTexto"), SaveExitVariant());
+    Layout();
 }
 
-void ExitMenu::PlaceToggles(double lastButtonY) {
-    const double top = lastButtonY + buttonStep_ + kToggleGap;
-    for (const auto& [name, drawnY] : toggleRows_)
-        if (rt::DisplayObject* part = Part(name)) part->setY(top + drawnY - toggleRows_.front().second);
+// Continue where the set puts it with the heading above it, the shown buttons and the failure message one
+// under the other without the gap of a hidden one, the toggles under them, and before play the exit button
+// last: far from where either set's Continue stands, so that a tap by habit never leaves the program.
+void ExitMenu::Layout() {
+    if (!measured_) return;
+    const double continueY = running_ ? continueY_ : kPreGameContinueY;
+    if (rt::DisplayObject* heading = Part("mcTextoZuvozPausa")) heading->setY(continueY - (continueY_ - headingY_));
+    if (rt::DisplayObject* resume = Part("mcContinue")) resume->setY(continueY);
+    double y = continueY;
+    for (const char* name : {"mcSave", "mcSaveExit", "mcSaveFailed"}) {
+        rt::DisplayObject* part = Part(name);
+        if (!part || !part->visible()) continue;
+        y += buttonStep_;
+        part->setY(y);
+    }
+    const double top = y + buttonStep_ + kToggleGap;
+    double below = y + buttonStep_;  // where the next row may start
+    for (const auto& [name, drawnY] : toggleRows_) {
+        rt::DisplayObject* part = Part(name);
+        if (!part) continue;
+        part->setY(top + drawnY - toggleRows_.front().second);
+        if (part->visible()) below = std::max(below, part->y() + kTogglePitch + kToggleGap);
+    }
+    if (rt::DisplayObject* exit = Part("mcExit"); exit && !running_) exit->setY(below);
+    FitPanel();
+}
+
+// The panel reaches from the first shown part to the last, with its margin (its drawing is stretched).
+void ExitMenu::FitPanel() {
+    rt::DisplayObject* panel = Part("mcPanel");
+    if (!panel || panelHeight_ <= 0) return;
+    double top = 0, bottom = 0;
+    bool any = false;
+    for (const char* name : {"mcTextoZuvozPausa", "mcContinue", "mcSave", "mcSaveExit", "mcExit", "mcSaveFailed",
+                             "mcSaving", "mcSonidoAmbiental", "mcAmbMusicLabel", "mcEfectoSonido",
+                             "mcSoundEffectsLabel", "mcAutoSave", "mcAutoSaveLabel"}) {
+        rt::DisplayObject* part = Part(name);
+        if (!part || !part->visible()) continue;
+        const rt::Rect r = part->getRect(clip_);
+        top = any ? std::min(top, r.y) : r.y;
+        bottom = any ? std::max(bottom, r.y + r.height) : r.y + r.height;
+        any = true;
+    }
+    panel->setVisible(any);
+    if (!any) return;
+    const double scale = (bottom - top + 2 * kPanelMargin) / panelHeight_;
+    panel->setScaleY(scale);
+    panel->setY(top - kPanelMargin - panelTop_ * scale);
+}
+
+void ExitMenu::ShowSaveFailed() {
+    rt::DisplayObject* message = Part("mcSaveFailed");
+    if (!message) return;
+    ShowLanguage(message);
+    message->setVisible(true);
+    Layout();
+}
+
+void ExitMenu::HideSaveFailed() {
+    rt::DisplayObject* message = Part("mcSaveFailed");
+    if (!message || !message->visible()) return;
+    message->setVisible(false);
+    Layout();
 }
 
 void ExitMenu::ShowOptionToggles(bool show) {
@@ -229,6 +303,7 @@ void ExitMenu::ShowOptionToggles(bool show) {
         Show(Part("mcAutoSave"), show);
         Show(Part("mcAutoSaveLabel"), show);
     }
+    Layout();
 }
 
 void ExitMenu::ShowExitMenu() {
@@ -248,16 +323,14 @@ void ExitMenu::ShowExitMenu() {
 }
 
 void ExitMenu::ChangeLanguage() {
-    const std::string& language = document().Language;
-    for (const char* name : {"mcSaving", "mcAmbMusicLabel", "mcSoundEffectsLabel", "mcAutoSaveLabel",
-                             "mcTextoZuvozPausa"})
-        ShowLanguage(Part(name), language);
-    for (const char* name : {"mcContinue", "mcSave", "mcExit"}) ShowLanguage(ChildOf(Part(name), "mcTexto"), language);
-    const bool storage = engine().LocalStorageEnabled;
-    ShowLanguage(ChildOf(Part("mcSaveExit"), "mcTexto"), language + (storage ? "" : "NoStorage"));
+    for (const char* name : {"mcSaving", "mcSaveFailed", "mcAmbMusicLabel", "mcSoundEffectsLabel",
+                             "mcAutoSaveLabel", "mcTextoZuvozPausa"})
+        ShowLanguage(Part(name));
+    for (const char* name : {"mcContinue", "mcSave", "mcExit"}) ShowLanguage(ChildOf(Part(name), "mcTexto"));
+    ShowLanguage(ChildOf(Part("mcSaveExit"), "mcTexto"), SaveExitVariant());
     if (rt::Clip* panel = Panel()) {
-        for (const char* name : {"mcActivate", "mcNoActivate"}) ShowLanguage(ChildOf(ChildOf(panel, name), "mcTexto"), language);
-        for (const char* name : {"mcConfirmAmbSound", "mcTituloBateria"}) ShowLanguage(ChildOf(panel, name), language);
+        for (const char* name : {"mcActivate", "mcNoActivate"}) ShowLanguage(ChildOf(ChildOf(panel, name), "mcTexto"));
+        for (const char* name : {"mcConfirmAmbSound", "mcTituloBateria"}) ShowLanguage(ChildOf(panel, name));
     }
 }
 

@@ -4,7 +4,8 @@
 // label, a backdrop that takes every stray click, and the music confirmation panel. The engine opens and
 // closes it (engine/core/PauseControl.h) through the operations this behaviour puts on the clip: Init,
 // AddExitListeners, RemoveExitListeners, SetGameButtons (on), ShowOptionToggles (show), ShowExitMenu,
-// ChangeLanguage, MusicOn. It shows two button sets: one for a running game, one before play.
+// ChangeLanguage, MusicOn, ShowSaveFailed. It shows two button sets: one for a running game, one before
+// play, and sizes its panel to what it shows.
 #include <utility>
 #include <vector>
 
@@ -25,6 +26,8 @@ public:
     // Every caption and text of the menu and its panel shows the frame of the current language.
     void ChangeLanguage();
     void MusicOn();
+    // The message that the save failed, shown until the next action in the menu.
+    void ShowSaveFailed();
 
     void OnContinueClick();
     void OnSaveClick();
@@ -41,16 +44,23 @@ public:
 
 private:
     rt::Clip* clip_ = nullptr;
-    double continueY_ = 0;   // where the continue button is drawn
-    double buttonStep_ = 55; // from one drawn button to the next
+    bool measured_ = false;
+    bool running_ = false;    // the button set shown is the running game's
+    double continueY_ = 0;    // where the continue button is drawn
+    double headingY_ = 0;     // where the heading is drawn
+    double buttonStep_ = 55;  // from one drawn button to the next
+    double panelTop_ = 0, panelHeight_ = 0;  // of the panel's own drawing
     // The toggles and their labels with their drawn heights; they stand under the last shown button.
     std::vector<std::pair<const char*, double>> toggleRows_;
+    void MeasureDrawnLayout();
     rt::DisplayObject* Part(const char* name) const;
     rt::Clip* Panel() const;
     void Wire(rt::DisplayObject* parent, const char* child, const char* handler, void (ExitMenu::*fn)());
     void Unwire(rt::DisplayObject* parent, const char* child, const char* handler);
     void RequestSave(bool exitAfter);
-    void PlaceToggles(double lastButtonY);
+    void Layout();
+    void FitPanel();
+    void HideSaveFailed();
 };
 
 void RegisterExitMenuBehaviour();

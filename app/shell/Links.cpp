@@ -4,7 +4,7 @@
 #include "app/shell/Main.h"
 #include "app/shell/ShellClips.h"
 #include "engine/core/ClipPaths.h"
-#include "engine/core/Log.h"
+#include "engine/core/EngineLog.h"
 #include "engine/persistence/Files.h"
 #include "platform/Library.h"
 

@@ -9,17 +9,18 @@
 #include "engine/core/Document.h"
 #include "engine/core/GameLife.h"
 #include "engine/core/Input.h"
-#include "engine/core/Log.h"
+#include "engine/core/EngineLog.h"
 #include "engine/core/Lookups.h"
 #include "engine/core/MainLoop.h"
 #include "engine/persistence/Files.h"
+#include "engine/persistence/SavedGame.h"
 #include "engine/persistence/SoundPlayback.h"
 #include "engine/presentation/Hints.h"
 #include "engine/presentation/Languages.h"
 #include "engine/world/Groups.h"
 #include "engine/world/Pools.h"
 #include "platform/HostOptions.h"
-#include "platform/Log.h"
+#include "platform/LogSink.h"
 #include "platform/Services.h"
 #include "platform/Stage.h"
 #include "platform/Web.h"
@@ -208,6 +209,8 @@ void Main::Frame2() {
         ok = false;
     }
     if (!ok) WriteLog("2.El app no tiene permiso para leer el disco del dispositivo");
+    // The menu took its captions in frame 1, before the saved language was known.
+    RelabelPauseMenu();
 }
 
 void Main::Frame4() {
@@ -284,9 +287,15 @@ void Main::LinkEngine() {
     StartDuration();
     e.TouchMode = true;
     if (curStage) curStage->addEventListener(rt::events::KeyDown, EngineListenerId("OnKeyDown"), OnKeyDown);
-    // The save and load test buttons belong to the saved-game road, which this build leaves out.
-    if (!Child("btnScan")) WriteLog("Root.btnScan=undefined");
-    if (!Child("btnRead")) WriteLog("Root.btnRead=undefined");
+    // The save and load test buttons, in art that has them (the shipped art has none).
+    if (auto* scan = Child("btnScan"))
+        scan->addEventListener(rt::events::Click, EngineListenerId("onScanClick"), onScanClick);
+    else
+        WriteLog("Root.btnScan=undefined");
+    if (auto* read = Child("btnRead"))
+        read->addEventListener(rt::events::Click, EngineListenerId("onReadClick"), onReadClick);
+    else
+        WriteLog("Root.btnRead=undefined");
     if (auto* preGame = Child("mcMain2")) {
         preGame->addEventListener(rt::events::EnterFrame, EngineListenerId("OnEnterFrame2"), OnEnterFrame2);
         preGame->addEventListener(rt::events::ExitFrame, EngineListenerId("OnExitFrame2"), OnExitFrame2);

@@ -81,7 +81,7 @@ public:
     static void setStartSceneName(std::optional<std::string> name);
     static std::shared_ptr<objBlockAdmin> BlockAdmin();
     static void RegisterApplicationEvents();
-    // The document's log and clip paths (engine/core/Log.h, ClipPaths.h).
+    // The document's log and clip paths (engine/core/EngineLog.h, ClipPaths.h).
     static void WriteLog(const std::string& text, bool withDate = false, bool skipRepeat = false);
     static rt::Value eval(const rt::Value& context, const rt::Value& path, bool showLog = false);
 

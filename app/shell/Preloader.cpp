@@ -6,7 +6,7 @@
 #include "app/shell/Main.h"
 #include "app/shell/ShellClips.h"
 #include "engine/core/Document.h"
-#include "engine/core/Log.h"
+#include "engine/core/EngineLog.h"
 #include "platform/Library.h"
 #include "platform/Services.h"
 #include "platform/Web.h"

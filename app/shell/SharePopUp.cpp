@@ -4,7 +4,7 @@
 #include "app/shell/ShellClips.h"
 #include "engine/core/Document.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/core/EngineLog.h"
 #include "engine/core/PauseControl.h"
 #include "engine/core/Variables.h"
 #include "engine/persistence/SoundPlayback.h"

@@ -13,7 +13,7 @@
 #include "engine/core/Document.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameLife.h"
-#include "engine/core/Log.h"
+#include "engine/core/EngineLog.h"
 #include "engine/core/Values.h"
 #include "engine/persistence/Files.h"
 #include "engine/persistence/SavedGame.h"
@@ -64,12 +64,6 @@ int ButtonNumber(const std::string& name) {
         number = number * 10 + (name[i] - '0');
     }
     return number;
-}
-
-// Relabels the pause menu in the current language, when the menu offers it.
-void RelabelPauseMenu() {
-    rt::DisplayObject* menu = RootChild("mcExit");
-    if (menu && menu->hasOperation("ChangeLanguage")) menu->callOperation("ChangeLanguage");
 }
 
 }  // namespace
@@ -152,10 +146,9 @@ void TitleScreen::SaveTimeEn() {
 
 void TitleScreen::onPlayClick() {
     Engine& e = engine();
-    if (e.nSavedGames > 0 && !LooseEquals(e.SavedGameVersion, document().GameVersion)) {
-        clip_->gotoAndStop("Incompatible");
-        return;
-    }
+    // No page of another version from the stamp alone: a save killed before its stamp was written leaves a
+    // whole slot of this build with no stamp or an older one. The load checks the slot itself, and one that
+    // does not fit ends on the "Incompatible" page.
     WriteLog("Engine.nSavedGames=" + std::to_string(e.nSavedGames));
     e.LoadSavedGame = e.nSavedGames > 0;
     ReplaceSavedGame = false;
@@ -272,17 +265,12 @@ void TitleScreen::IncompatiblePage() {
               [this](rt::Event&) { onIncompatibleContinueClick(); });
 }
 
+// The page follows a refused load only (the root's LoadAborted); the refused slot is kept aside, so the next
+// start offers a new game.
 void TitleScreen::onIncompatibleContinueClick() {
-    rt::Clip* root = document().Root.get();
-    if (root && Truthy(root->props().get("LoadAborted"))) {
-        WriteLog("Salimos del zuvoz porque debemos abortar a la mala", true);
-        SaveLogFile();
-        if (rt::Stage* stage = clip_->stage()) stage->requestExit(0);
-        return;
-    }
-    engine().LoadSavedGame = false;
-    ReplaceSavedGame = true;
-    clip_->gotoAndStop("Instructions");
+    WriteLog("Salimos del zuvoz porque debemos abortar a la mala", true);
+    SaveLogFile();
+    if (rt::Stage* stage = clip_->stage()) stage->requestExit(0);
 }
 
 // ---- Language-frame clips and the setup button ----

@@ -6,14 +6,15 @@
 #include "engine/core/ClipUtils.h"
 #include "engine/core/Document.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/core/EngineLog.h"
+#include "engine/core/PauseControl.h"
 #include "engine/core/Variables.h"
-#include "engine/persistence/SoundPlayback.h"
+#include "engine/tasks/SoundTask.h"
 #include "engine/tasks/Task.h"
-#include "engine/world/Scene.h"
 #include "platform/Ads.h"
 #include "platform/Display.h"
 #include "platform/Services.h"
+#include "platform/Sound.h"
 
 namespace {
 
@@ -95,7 +96,10 @@ void RequestMidRollAd() {
 }
 
 void ShowAd() {
-    StopAllSounds();
+    // The scene's music stays the scene's: the end of the ad starts it again.
+    StopMusic();
+    if (auto& mixer = rt::services().sound) mixer->stopAll();
+    ForgetSoundTaskChannels();
     if (adGlue().playAd) {
         adGlue().playAd();
         return;
@@ -129,18 +133,23 @@ void ResumeGameAfterAd() {
     HideAdBackground();
     rt::Clip* root = document().Root.get();
     if (root && root->currentFrame() == 1 && root->totalFrames() > 1) {
+        WriteLog("Se cerro el anuncio del Preloader");
         e.ShowingAd = false;
         root->play();
         return;
     }
+    // The auto-save clock as the auto-save check reads it (the field itself is only kept while the check runs).
     const int fps = FramesPerSecond();
-    const double overdue = static_cast<double>(e.NewVersion - e.NewVersionSaved) / fps - e.SecondsAutoSave;
-    if (overdue <= 10) e.NewVersionSaved = std::min(e.NewVersionSaved + 30 * fps, e.NewVersion);
+    e.SecondsSinceSave = static_cast<double>(e.NewVersion - e.NewVersionSaved) / fps;
+    if (e.SecondsSinceSave - e.SecondsAutoSave <= 10) {
+        e.SecondsSinceSave = std::max(1.0, e.SecondsSinceSave - 30);
+        e.NewVersionSaved = std::min(e.NewVersionSaved + 30 * fps, e.NewVersion);
+    }
     if (objTask* task = e.ShowAdTask) {
         e.ShowAdTask = nullptr;
         task->FinishTask();
     }
-    if (e.curScene) e.curScene->PlayAmbientalSound(std::nullopt, false, true);
+    PlayMusic();
     e.ShowingAd = false;
 }
 

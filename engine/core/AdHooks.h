@@ -17,7 +17,8 @@ AdGlue& adGlue();
 // Asks for a mid-roll ad. A loaded ad adds the action "ADS_RETURNED" and finishes RequestAdTask; no ad
 // or a failure finishes and empties RequestAdTask.
 void RequestMidRollAd();
-// Stops every sound and plays the ad obtained by the last request; without one the game resumes at once.
+// Stops every sound and the music and plays the ad obtained by the last request; without one the game
+// resumes at once.
 void ShowAd();
 // The end of an ad: hides the ad background, moves the auto-save back, finishes and empties ShowAdTask,
 // restarts the music and clears ShowingAd.

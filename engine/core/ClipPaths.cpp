@@ -5,7 +5,7 @@
 #include "engine/core/ClipUtils.h"
 #include "engine/core/Document.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/core/EngineLog.h"
 #include "engine/world/Scene.h"
 #include "platform/Display.h"
 #include "platform/Services.h"

@@ -5,7 +5,7 @@
 
 #include "engine/core/Document.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Flows.h"
+#include "engine/core/FlowScheduler.h"
 #include "engine/core/Values.h"
 #include "engine/presentation/DialogManager.h"
 #include "engine/world/Item.h"

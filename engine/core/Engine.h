@@ -104,6 +104,7 @@ public:
     bool OpeningExitMenu = false;
     bool ClosingExitMenu = false;
     bool AppDeactivated = false;
+    bool BackAfterSave = false;  // a request came during an auto-save: the pause is opened once it ends
     int PauseStep = 0;
     bool FullPause = false;
     bool SaveRequested = false;

@@ -7,7 +7,7 @@
 #include "engine/tasks/Dispatcher.h"
 #include "engine/tasks/Task.h"
 #include "engine/world/Characters.h"
-#include "engine/world/Flows.h"
+#include "engine/world/FlowRecords.h"
 #include "engine/world/Scene.h"
 #include "platform/Display.h"
 

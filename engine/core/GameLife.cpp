@@ -6,9 +6,9 @@
 #include "engine/core/ClipUtils.h"
 #include "engine/core/Document.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Flows.h"
+#include "engine/core/FlowScheduler.h"
 #include "engine/core/Input.h"
-#include "engine/core/Log.h"
+#include "engine/core/EngineLog.h"
 #include "engine/core/Lookups.h"
 #include "engine/core/MainLoop.h"
 #include "engine/core/PauseControl.h"
@@ -20,7 +20,7 @@
 #include "engine/presentation/PopUps.h"
 #include "engine/world/Conditions.h"
 #include "engine/world/DepthSort.h"
-#include "engine/world/Flows.h"
+#include "engine/world/FlowRecords.h"
 #include "engine/world/Groups.h"
 #include "engine/world/Item.h"
 #include "engine/world/Scene.h"
@@ -244,9 +244,11 @@ void onApplicationActivate() {
 }
 
 void onApplicationDeactivate() {
+    Engine& e = engine();
     rt::DisplayObject* menu = RootChild("mcExit");
-    if (!menu || menu->visible()) return;
-    engine().AppDeactivated = true;
+    // While a save runs the menu stands but the game resumes after it: the focus loss is taken then.
+    if (!menu || (menu->visible() && !e.SaveRequested && !e.AutoSavePending)) return;
+    e.AppDeactivated = true;
     HandleBackPressed();
     WriteLog("--------Se desactiva la aplicacion!!!!!!!!!!!!!!!!", true);
     SaveLogFile();

@@ -9,7 +9,7 @@
 #include "engine/core/Freezing.h"
 #include "engine/core/GameLife.h"
 #include "engine/core/Input.h"
-#include "engine/core/Log.h"
+#include "engine/core/EngineLog.h"
 #include "engine/core/MainLoop.h"
 #include "engine/persistence/Files.h"
 #include "engine/persistence/SavedGame.h"
@@ -30,6 +30,12 @@ namespace {
 bool TransitionInProgress() {
     const Engine& e = engine();
     return e.OpeningExitMenu || e.ClosingExitMenu || e.SaveRequested;
+}
+
+// From the auto-save's own request to the end of its save.
+bool AutoSaveInProgress() {
+    const Engine& e = engine();
+    return e.AutoSavePending && (e.BackPressed || TransitionInProgress());
 }
 
 rt::DisplayObject* Menu() { return RootChild("mcExit"); }
@@ -116,9 +122,13 @@ PauseResult RunRequestedSave() {
     e.AutoSavePending = false;
     e.SaveStep = 0;
     SetSavingLabel(false);
+    const bool backAfter = e.BackAfterSave;
+    e.BackAfterSave = false;
     if (result != SaveResult::Saved) {
+        // The game stays paused, which is what a request during the save asked for.
         WriteLog("ERROR: no se pudo grabar la partida; el menu vuelve a estar disponible", true);
         GiveMenuBack();
+        CallMenu("ShowSaveFailed");
         return PauseResult::SaveFailed;
     }
     if (exitAfter) {
@@ -134,6 +144,7 @@ PauseResult RunRequestedSave() {
     }
     RestartGame();
     SetVisible(Menu(), false);
+    if (backAfter) e.BackPressed = true;  // the next frame opens the pause
     return PauseResult::EndFrame;
 }
 
@@ -174,6 +185,13 @@ void RunPauseStep() {
 
 void HandleBackPressed() {
     Engine& e = engine();
+    // A focus loss, Ctrl or Back while an auto-save opens its menu or saves: the game must not play on
+    // unattended once the save ends.
+    if (AutoSaveInProgress()) {
+        if (!e.BackAfterSave) WriteLog("Pausa pedida durante el grabado automatico: se abre al terminar");
+        e.BackAfterSave = true;
+        return;
+    }
     if (TransitionInProgress()) {
         WriteLog("sale de HandleBackPressed por  1");
         return;

@@ -6,8 +6,8 @@
 // after the saving label has been drawn. Also here: the engine's music switches and volumes.
 //
 // The pause menu is the root's `mcExit`. The engine uses its visibility, pointer switches, frame 1, alpha,
-// its child `mcSaving` and its operations ShowExitMenu, AddExitListeners, RemoveExitListeners and
-// SetGameButtons (one argument, on or off); a missing operation is skipped.
+// its child `mcSaving` and its operations ShowExitMenu, AddExitListeners, RemoveExitListeners, SetGameButtons
+// (one argument, on or off) and ShowSaveFailed; a missing operation is skipped.
 #include <string>
 
 namespace rt {
@@ -22,7 +22,8 @@ enum class PauseResult {
     SaveFailed,  // the requested save failed (the menu is given back to the player)
 };
 
-// The one entry of back requests (Back key, Control key, setup button, deactivation, auto-save, menu).
+// The one entry of back requests (Back key, Control key, setup button, deactivation, auto-save, menu). One that
+// comes while an auto-save opens its menu or saves opens the pause once the save has ended.
 void HandleBackPressed();
 // A pending deactivation requests the pause menu once no menu transition or save is in progress.
 void CheckDeactivation();

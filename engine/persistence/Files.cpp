@@ -9,7 +9,7 @@
 #include "engine/core/ClipUtils.h"
 #include "engine/core/Document.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/core/EngineLog.h"
 #include "engine/core/Values.h"
 #include "platform/Display.h"
 #include "platform/Services.h"
@@ -305,14 +305,32 @@ bool InitStorageFolders(std::string* error) {
     return ok;
 }
 
+bool SlotUnreadable(std::string* why) {
+    const Engine& e = engine();
+    rt::Storage* storage = DeviceStorage();
+    if (!e.LocalStorageEnabled || !storage || !e.PlayerFolder) return false;
+    const std::string path = *e.PlayerFolder + kSlotFileName;
+    std::string reason;
+    if (!storage->exists(kDesktop, path) || storage->readable(kDesktop, path, &reason)) return false;
+    SetError(why, path + " (" + reason + ")");
+    return true;
+}
+
 void CheckSavedGames() {
     Engine& e = engine();
     if (e.SingleSlotFile) {
         e.nSavedGames = 0;
+        // Continue is offered only for a slot that can be read: one that cannot (a folder, no permission) would
+        // be refused at every start.
+        if (std::string why; SlotUnreadable(&why)) {
+            e.SlotText.clear();
+            WriteLog("La partida grabada no se puede leer, no se ofrece continuar: " + why);
+            return;
+        }
         std::string damaged;
         e.SlotText = ReadFile(e.PlayerFolder, kSlotFileName, &damaged);
-        // A slot that cannot be read back still counts: loading it refuses it and keeps it aside, where
-        // counting it as no saved game would let the next save write over it.
+        // A slot that is read but cannot be decoded still counts: loading it refuses it and keeps it aside,
+        // where counting it as no saved game would let the next save write over it.
         if (!e.SlotText.empty() || !damaged.empty()) {
             WriteLog("Hay un zuvoz grabado");
             e.nSavedGames = 1;
@@ -381,9 +399,10 @@ std::string ReadFile(const std::optional<std::string>& folder, const std::string
         return "";
     }
     if (layered) {
-        auto bytes = storage->readBytes(kDesktop, path);
+        std::string reason;
+        auto bytes = storage->readBytes(kDesktop, path, &reason);
         if (!bytes) {
-            SetError(error, "no se pudo leer el archivo: " + path);
+            SetError(error, "no se pudo leer el archivo: " + path + " (" + reason + ")");
             return "";
         }
         std::string why;
@@ -395,8 +414,9 @@ std::string ReadFile(const std::optional<std::string>& folder, const std::string
         }
         return *text;
     }
-    auto text = storage->readText(kDesktop, path);
-    if (!text) SetError(error, "no se pudo leer el archivo: " + path);
+    std::string reason;
+    auto text = storage->readText(kDesktop, path, &reason);
+    if (!text) SetError(error, "no se pudo leer el archivo: " + path + " (" + reason + ")");
     return text.value_or("");
 }
 

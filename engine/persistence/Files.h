@@ -29,6 +29,8 @@ void onStoragePermission(const std::string& status);
 // False (with `error`) when a folder cannot be created.
 bool InitStorageFolders(std::string* error = nullptr);
 void CheckSavedGames();
+// The player's "slot1.txt" is there but cannot be read at all (a folder, no permission); `why` says so.
+bool SlotUnreadable(std::string* why = nullptr);
 
 // ---- Files ----
 // Stores a text under a name in a folder (nothing while storage is off). False, with `error` set, when

@@ -1,13 +1,12 @@
 #include "engine/persistence/SaveUtil.h"
 
 #include <cmath>
-#include <limits>
 #include <type_traits>
 
 #include "engine/core/ClipUtils.h"
 #include "engine/core/Document.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/core/EngineLog.h"
 #include "engine/core/Values.h"
 #include "engine/presentation/Dialogs.h"
 #include "engine/presentation/Inventario.h"
@@ -15,7 +14,7 @@
 #include "engine/tasks/Task.h"
 #include "engine/world/Characters.h"
 #include "engine/world/CustomData.h"
-#include "engine/world/Flows.h"
+#include "engine/world/FlowRecords.h"
 #include "engine/world/Groups.h"
 #include "engine/world/Item.h"
 #include "engine/world/Scene.h"
@@ -129,9 +128,12 @@ rt::Value ValueOfPtr(std::vector<T*>* p) {
 
 // ---- Checks of a parsed token against the type of its field ----
 
+// No whole number of this game reaches a billion (a frame counter would need more than a year of play at
+// 30 frames a second), so one counted on from a loaded value cannot overflow, nor the difference of two.
+constexpr double kMostWhole = 1e9;
+
 bool FitsInt(const Token& t) {
-    return std::isfinite(t.number) && t.number == std::trunc(t.number) &&
-           t.number >= std::numeric_limits<int>::min() && t.number <= std::numeric_limits<int>::max();
+    return std::isfinite(t.number) && t.number == std::trunc(t.number) && std::abs(t.number) <= kMostWhole;
 }
 
 std::string IndexMisfit(const Token& t) {
@@ -146,9 +148,10 @@ constexpr const char* ElementLetters() {
     using T = std::remove_pointer_t<P>;
     if constexpr (std::is_same_v<T, List1<std::string>> || std::is_same_v<T, std::vector<std::string>>) return "S";
     else if constexpr (std::is_same_v<T, List1<rt::Value>>) return "UNSB";
-    else if constexpr (std::is_same_v<T, List1<objFriend*>>) return "UF";
+    // The game never keeps an unset flow or item in these lists, and walks them without looking.
+    else if constexpr (std::is_same_v<T, List1<objFriend*>>) return "F";
     else if constexpr (std::is_same_v<T, List1<objTask*>> || std::is_same_v<T, std::vector<objTask*>>) return "UT";
-    else if constexpr (std::is_same_v<T, std::vector<objItem*>>) return "UI";
+    else if constexpr (std::is_same_v<T, std::vector<objItem*>>) return "I";
     else if constexpr (std::is_same_v<T, List1<std::shared_ptr<rt::DisplayObject>>>) return "UM";
     else if constexpr (std::is_same_v<T, std::vector<double>>) return "N";
     else return nullptr;
@@ -166,7 +169,15 @@ std::string MisfitOf(P, const Token& t) {
         if (t.letter == 'U') return "falta el valor";
     }
     if constexpr (std::is_same_v<P, int*> || std::is_same_v<P, std::optional<int>*>) {
-        if (t.letter == 'N' && !FitsInt(t)) return "no es un entero: " + NumberToText(t.number);
+        if (t.letter == 'N' && !FitsInt(t)) return "no es un entero del juego: " + NumberToText(t.number);
+    }
+    // Only loose values may hold NaN or an infinity: the game's own numbers are finite.
+    if constexpr (std::is_same_v<P, double*> || std::is_same_v<P, std::optional<double>*>) {
+        if (t.letter == 'N' && !std::isfinite(t.number)) return "no es un numero finito: " + NumberToText(t.number);
+    }
+    if constexpr (std::is_same_v<P, std::vector<double>*>) {
+        for (const Token& item : t.items)
+            if (!std::isfinite(item.number)) return "no es un numero finito: " + NumberToText(item.number);
     }
     if constexpr (ElementLetters<P>() != nullptr) {
         if (t.letter != 'A') return "no es una lista";

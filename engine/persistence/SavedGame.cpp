@@ -7,10 +7,11 @@
 #include "engine/core/ClipUtils.h"
 #include "engine/core/Document.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Flows.h"
+#include "engine/core/FlowScheduler.h"
 #include "engine/core/Freezing.h"
 #include "engine/core/GameLife.h"
-#include "engine/core/Log.h"
+#include "engine/core/EngineLog.h"
+#include "engine/core/PauseControl.h"
 #include "engine/core/Values.h"
 #include "engine/persistence/Files.h"
 #include "engine/persistence/SaveUtil.h"
@@ -22,7 +23,7 @@
 #include "engine/tasks/Task.h"
 #include "engine/world/Characters.h"
 #include "engine/world/CustomData.h"
-#include "engine/world/Flows.h"
+#include "engine/world/FlowRecords.h"
 #include "engine/world/Item.h"
 #include "engine/world/Scene.h"
 #include "engine/world/SortRules.h"
@@ -34,9 +35,11 @@ namespace {
 
 constexpr const char* kSlotFileName = "slot1.txt";
 constexpr const char* kRefusedFileName = "slot1.refused.txt";
+constexpr const char* kRefusedStem = "slot1.refused.";  // the later ones: "slot1.refused.2.txt", ...
+constexpr int kMostRefusedSlots = 100;
 constexpr const char* kRecordSep = "#@&";
 constexpr const char* kIdSep = "%&%";
-// A save of this game is some 70 KB of text: a slot many times larger is no save of it, and splitting it
+// A save of this game is 41-56 KB of text: a slot many times larger is no save of it, and splitting it
 // would only cost memory.
 constexpr size_t kMaxSlotText = size_t{4} << 20;
 
@@ -315,6 +318,9 @@ ParsedSave ParseSave(const std::string& text) {
     if (static_cast<double>(p.walking.size()) != p.engineRecord[127].number)
         throw SaveError("WalkingMovieCharacters.txt: no coincide con nWalkingMovieCharacters");
     p.scenes = ParsePositional(SaveUtil::SceneFields(), e.Scenes, take("Scenes.txt"), "Scenes.txt");
+    for (const std::vector<Token>& scene : p.scenes)  // nVisibleChars: no more than the characters there are
+        if (scene[1].number < 0 || scene[1].number > e.MovieCharacters.Count())
+            throw SaveError("Scenes.txt: nVisibleChars no valido");
     p.flows = ParseIndexed(SaveUtil::FriendFields(), e.Friends, take("Friends.txt"), "Friends.txt");
     p.voices = ParsePositional(SaveUtil::VoiceFields(), e.Voices, take("Voices.txt"), "Voices.txt");
     p.sortRules = ParsePositional(SaveUtil::SortRuleFields(), e.SortRules, take("SortRules.txt"), "SortRules.txt");
@@ -528,15 +534,28 @@ void SetPlayerFolder(const std::string& playerName) {
     e.PlayerFolder = *e.GameFolder + playerName + "/";
 }
 
-// A refused slot is kept for a look later, under another name; the player's slot is then free.
+// A refused slot is kept for a look later, under a name no earlier refused slot holds ("slot1.refused.txt",
+// then "slot1.refused.2.txt", ...); the player's slot is then free.
 void KeepRefusedSlotAside() {
     const Engine& e = engine();
     rt::Storage* storage = DeviceStorage();
     if (!storage || !e.PlayerFolder) return;
-    const std::string from = *e.PlayerFolder + kSlotFileName, to = *e.PlayerFolder + kRefusedFileName;
-    if (!storage->exists(rt::Storage::Area::Desktop, from)) return;
-    if (storage->rename(rt::Storage::Area::Desktop, from, to)) WriteLog("La partida rechazada queda en " + to);
-    else WriteLog("WARNING: no se pudo apartar la partida rechazada " + from);
+    constexpr auto kDesktop = rt::Storage::Area::Desktop;
+    const std::string from = *e.PlayerFolder + kSlotFileName;
+    if (!storage->exists(kDesktop, from)) return;
+    std::string to = *e.PlayerFolder + kRefusedFileName;
+    for (int n = 2; storage->exists(kDesktop, to) && n <= kMostRefusedSlots; ++n)
+        to = *e.PlayerFolder + kRefusedStem + std::to_string(n) + ".txt";
+    if (!storage->exists(kDesktop, to) && storage->rename(kDesktop, from, to))
+        WriteLog("La partida rechazada queda en " + to);
+    else
+        WriteLog("WARNING: no se pudo apartar la partida rechazada " + from);
+}
+
+// A refused load keeps the slot aside, unless it only cannot be read (its permissions): that one stays where
+// it is, so that once mended it continues.
+void RefuseSlot() {
+    if (!SlotUnreadable()) KeepRefusedSlotAside();
 }
 
 // Writes the empty container (the saved game is given up).
@@ -598,6 +617,8 @@ SaveResult SaveGame(const std::string& playerName) {
         WriteLog("WARNING: no se graba la partida: no se podria leer: " + why);
         return SaveResult::Failed;
     }
+    // A slot that cannot be read was not offered to continue; it is kept, not written over.
+    if (SlotUnreadable()) KeepRefusedSlotAside();
     if (!WriteFile(e.PlayerFolder, kSlotFileName, text, &why)) {
         WriteLog("WARNING: no se graba la partida: " + why);
         return SaveResult::Failed;
@@ -623,22 +644,23 @@ LoadResult LoadGame(const std::string& playerName) {
     if (text.empty()) {
         if (why.empty()) return LoadResult::NoSavedGame;
         WriteLog("La partida grabada no se puede leer: " + why);
-        KeepRefusedSlotAside();
+        RefuseSlot();
         return LoadResult::Refused;
     }
+    // The stamp is written after the slot: a save killed between the two leaves a whole slot with no stamp
+    // or an older build's. The slot's own check decides then; the next save writes the stamp again.
     LoadGameVersion();
-    if (!LooseEquals(e.SavedGameVersion, document().GameVersion)) {
-        WriteLog("La partida grabada es de otra version: " + ToText(e.SavedGameVersion));
-        KeepRefusedSlotAside();
-        return LoadResult::Refused;
-    }
+    const bool stamped = LooseEquals(e.SavedGameVersion, document().GameVersion);
+    if (!stamped) WriteLog("El sello de version es " + ToText(e.SavedGameVersion) + ": decide la propia partida");
     LoadingFlag loading;
     ParsedSave parsed;
     try {
         parsed = ParseSave(text);
     } catch (const SaveError& error) {
-        WriteLog(std::string("La partida grabada no corresponde a este juego: ") + error.what());
-        KeepRefusedSlotAside();
+        WriteLog(std::string(stamped ? "La partida grabada no corresponde a este juego: "
+                                     : "La partida grabada es de otra version: ") +
+                 error.what());
+        RefuseSlot();
         return LoadResult::Refused;
     }
     HideMovieScreen();
@@ -659,7 +681,7 @@ void AbortLoadAndExit() {
     WriteLog("Entra a : AbortLoadAndExit!!!!!!");
     e.IsLoadingGame = false;
     if (!e.SingleSlotFile) return;
-    KeepRefusedSlotAside();
+    RefuseSlot();
     e.nSavedGames = 0;
     RemoveEngineListeners();
     if (const auto& root = document().Root) {
@@ -668,6 +690,15 @@ void AbortLoadAndExit() {
         if (rt::DisplayObject* title = RootChild("mcPresentation"))
             if (rt::Clip* clip = title->asClip()) clip->gotoAndStop("Incompatible");
     }
+}
+
+void onScanClick(rt::Event&) { SaveGame(engine().PlayerName); }
+
+void onReadClick(rt::Event&) {
+    if (LoadGame(engine().PlayerName) != LoadResult::Loaded) return;
+    // Play goes on from the loaded state as after a load at the start: the clips frozen at the save play on.
+    engine().FullPause = true;
+    RestartGame();
 }
 
 void DeleteSavedGame() {

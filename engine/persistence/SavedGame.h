@@ -6,6 +6,10 @@
 // refused file changes nothing (it is renamed aside for a look later).
 #include <string>
 
+namespace rt {
+struct Event;
+}
+
 enum class SaveResult {
     Saved,   // the slot and the version stamp are written; the auto-save clock restarts
     Failed,  // nothing usable was written (storage off, no folder, a write failed, a scene that cannot be
@@ -25,6 +29,10 @@ LoadResult LoadGame(const std::string& playerName);
 // Ends a refused load: the refused slot is kept aside under another name, the engine stops and the shell
 // shows its "Incompatible" page.
 void AbortLoadAndExit();
+// The click handlers of the main clip's test buttons btnScan and btnRead (in art that has them): save the
+// running game, and load the saved one and play on from it, under PlayerName.
+void onScanClick(rt::Event& event);
+void onReadClick(rt::Event& event);
 // Empties the player's saved game (a new game was chosen); nSavedGames becomes 0.
 void DeleteSavedGame();
 // Empties the player's saved game once the story is finished, so that it cannot be continued.

@@ -5,7 +5,7 @@
 #include "engine/core/ClipUtils.h"
 #include "engine/core/Document.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/core/EngineLog.h"
 #include "engine/core/Values.h"
 #include "engine/tasks/Task.h"
 #include "engine/world/Scene.h"
@@ -482,6 +482,9 @@ std::vector<MaskPair> ParseMasks(const std::string& text) {
     for (const std::string& line : Lines(text)) {
         const std::vector<std::string> f = Split(line, "%");
         if (f.size() != 2 || f[0].empty() || f[1].empty()) throw SaveError("mask.txt: linea mal formada");
+        // A key is the path from the main clip: a mask whose key begins the masked clip's own is the clip or
+        // one of its ancestors, which would hold itself.
+        if (f[0].rfind(f[1], 0) == 0) throw SaveError("mask.txt: la mascara contiene al clip " + f[0]);
         out.push_back({f[0], f[1]});
     }
     return out;
@@ -497,6 +500,13 @@ void ApplyMasks(const std::vector<MaskPair>& pairs) {
         rt::DisplayObject* mask = GetMovieByKey(nullptr, pair.mask);
         if (!masked || !mask || !masked->asClip() || !mask->asClip()) {
             WriteLog("WARNING: partida grabada: no se encontró la mascara " + pair.masked);
+            continue;
+        }
+        // Keys that name a clip another way (by signature, or as a unique child) can still meet an ancestor.
+        bool ancestor = false;
+        for (const rt::DisplayObject* d = masked; d && !ancestor; d = d->parent()) ancestor = d == mask;
+        if (ancestor) {
+            WriteLog("WARNING: partida grabada: la mascara de " + pair.masked + " lo contiene");
             continue;
         }
         masked->setMask(mask->self());

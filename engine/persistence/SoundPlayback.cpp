@@ -1,7 +1,7 @@
 #include "engine/persistence/SoundPlayback.h"
 
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/core/EngineLog.h"
 #include "engine/core/Values.h"
 #include "engine/tasks/SoundTask.h"
 #include "engine/world/Scene.h"

@@ -6,13 +6,14 @@
 #include "engine/core/ClipUtils.h"
 #include "engine/core/Document.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Flows.h"
-#include "engine/core/Log.h"
+#include "engine/core/FlowScheduler.h"
+#include "engine/core/EngineLog.h"
 #include "engine/core/Lookups.h"
 #include "engine/core/Values.h"
 #include "engine/core/Variables.h"
 #include "engine/presentation/DialogManager.h"
 #include "engine/presentation/DialogWindow.h"
+#include "engine/presentation/Languages.h"
 #include "engine/presentation/PopUps.h"
 #include "engine/presentation/TaskTexts.h"
 #include "engine/presentation/Voices.h"
@@ -93,7 +94,7 @@ void objOption::AddMessage(const std::string& text) {
     ++nMessages;
     Messages.resize(nMessages + 1);
     Messages[nMessages] = text;
-    if (nMessages == engine().LanguageIndex) OptionText = text;
+    if (ShowsInLanguage(nMessages, text)) OptionText = text;
 }
 
 void objOption::SayNextPhrase() {
@@ -122,7 +123,7 @@ objBlock::objBlock(const std::string& name, const std::string& speaker, const st
 
 void objBlock::AddMessage(const std::string& text) {
     ++nMessages;
-    if (nMessages == engine().LanguageIndex) Texto = text;
+    if (ShowsInLanguage(nMessages, text)) Texto = text;
 }
 
 void objBlock::CalcTalkDelay() {

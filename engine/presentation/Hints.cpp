@@ -5,10 +5,10 @@
 #include "engine/core/ClipUtils.h"
 #include "engine/core/Document.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Flows.h"
-#include "engine/core/Log.h"
+#include "engine/core/FlowScheduler.h"
+#include "engine/core/EngineLog.h"
 #include "engine/core/Variables.h"
-#include "engine/world/Flows.h"
+#include "engine/world/FlowRecords.h"
 #include "platform/Display.h"
 
 namespace {

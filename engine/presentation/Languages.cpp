@@ -2,7 +2,7 @@
 
 #include "engine/core/Document.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/core/EngineLog.h"
 
 namespace {
 
@@ -11,9 +11,9 @@ constexpr const char* kDefaultLanguage = "Spanish";
 
 template <class T>
 T PickText(const List1<T>& messages, int nMessages) {
-    int lang = engine().LanguageIndex;
+    const int lang = engine().LanguageIndex;
     // Before a language is set, entry 1 is the only meaningful text.
-    if (lang >= 1 && nMessages >= lang) return messages[lang];
+    if (lang >= 1 && nMessages >= lang && ShowsInLanguage(lang, messages[lang])) return messages[lang];
     return messages[1];
 }
 
@@ -59,6 +59,11 @@ void SetCurrentLanguage() {
     }
     engine().LanguageIndex = lang->Num;
     engine().LanguageLetter = lang->Letter;
+}
+
+bool ShowsInLanguage(int entry, const rt::Value& text) {
+    if (entry != engine().LanguageIndex || text.isUnset()) return false;
+    return !text.isText() || (!text.asText().empty() && text.asText() != kUntranslated);
 }
 
 rt::Value TextInLanguage(const List1<rt::Value>& messages, int nMessages) { return PickText(messages, nMessages); }

@@ -1,7 +1,7 @@
 #pragma once
 // The table of languages and the current language. The language number indexes every multi-language
 // text list of the engine (1 Spanish, 2 English, then the table's order); a list that does not reach the
-// current number falls back to its first text.
+// current number, or whose text there is untranslated, falls back to its first text.
 #include <string>
 
 #include "engine/core/Registry.h"
@@ -25,6 +25,13 @@ objLanguage* FindLanguage(const std::string& name);
 // default language, Spanish.
 void SetCurrentLanguage();
 
-// Entry LanguageIndex of a 1-based per-language list when nMessages reaches it, else entry 1.
+// The stand-in a content gives for a text not yet translated; the player never sees it.
+inline constexpr const char* kUntranslated = "MSG_ENGLISH";
+// Whether `text`, added as entry `entry` of a per-language list, is the one to show: the entry is the current
+// language's and the text is translated (neither unset, empty nor the stand-in).
+bool ShowsInLanguage(int entry, const rt::Value& text);
+
+// Entry LanguageIndex of a 1-based per-language list when nMessages reaches it and it is translated, else
+// entry 1.
 rt::Value TextInLanguage(const List1<rt::Value>& messages, int nMessages);
 std::string TextInLanguage(const List1<std::string>& messages, int nMessages);

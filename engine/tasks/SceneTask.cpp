@@ -4,8 +4,8 @@
 
 #include "engine/core/ClipUtils.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Flows.h"
-#include "engine/core/Log.h"
+#include "engine/core/FlowScheduler.h"
+#include "engine/core/EngineLog.h"
 #include "engine/core/Lookups.h"
 #include "engine/core/Values.h"
 #include "engine/core/Variables.h"
@@ -67,7 +67,7 @@ void objTask::PerformScene() {
     Engine& e = engine();
     const std::string sub = ToText(Subtype);
     if (sub == "RESUME_SOUND") {
-        if (e.curScene) e.curScene->PlayAmbientalSound(e.curScene->AmbientalSound, false, true);
+        if (e.curScene) e.curScene->UpdateAmbientalSound(e.curScene->AmbientalSound, false, true);
         FinishTask();
         return;
     }
@@ -79,12 +79,12 @@ void objTask::PerformScene() {
         if (!SceneName.isUnset() && !name.empty() && (!e.curScene || name != e.curScene->Name)) onCurrent = false;
         if (!onCurrent) {
             if (objScene* scene = FindScene(name)) {
-                scene->SetAmbientalSound(sound);
+                scene->ChangeAmbientalSound(sound);
             } else {
                 WriteLog("No se encontro la escena: " + name);
             }
         } else if (e.curScene) {
-            e.curScene->PlayAmbientalSound(sound, KeepAsAmbient, true);
+            e.curScene->UpdateAmbientalSound(sound, KeepAsAmbient, true);
         }
         FinishTask();
         return;

@@ -4,7 +4,7 @@
 #include "engine/tasks/SoundTask.h"
 
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/core/EngineLog.h"
 #include "engine/core/Values.h"
 #include "engine/persistence/SoundPlayback.h"
 #include "engine/tasks/Task.h"

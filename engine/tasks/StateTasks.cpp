@@ -7,12 +7,13 @@
 #include "engine/core/ClipUtils.h"
 #include "engine/core/Document.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Flows.h"
+#include "engine/core/FlowScheduler.h"
 #include "engine/core/GameLife.h"
-#include "engine/core/Log.h"
+#include "engine/core/EngineLog.h"
 #include "engine/core/Lookups.h"
 #include "engine/core/Values.h"
 #include "engine/core/Variables.h"
+#include "engine/persistence/SceneSnapshots.h"
 #include "engine/persistence/SoundPlayback.h"
 #include "engine/presentation/Inventario.h"
 #include "engine/tasks/Task.h"
@@ -28,14 +29,6 @@ namespace {
 
 void ShowOnHead(rt::Clip* head, const std::string& label) {
     if (head && !label.empty()) head->gotoAndStop(label);  // a missing label leaves the head as it was
-}
-
-int MaskIndexOf(const rt::DisplayObject* clip) {
-    const Engine& e = engine();
-    for (int i = 1; i <= e.nMasks; ++i) {
-        if (e.MaskedMovies[i].get() == clip) return i;
-    }
-    return -1;
 }
 
 }  // namespace
@@ -313,7 +306,7 @@ void objTask::PerformMask() {
         return;
     }
     auto unmask = [&] {
-        if (const int index = MaskIndexOf(clip); index >= 1) {
+        if (const int index = FindMaskIndex(clip); index >= 1) {
             e.nMasks -= 1;
             e.MaskedMovies.RemoveAt(index);
             e.MaskMovies.RemoveAt(index);
@@ -325,7 +318,7 @@ void objTask::PerformMask() {
         if (mask) {
             clip->setMask(mask->self());
             // A clip is masked once: a new START replaces its entry instead of adding a second one.
-            const int index = MaskIndexOf(clip);
+            const int index = FindMaskIndex(clip);
             if (index >= 1) {
                 e.MaskMovies.Set(index, mask->self());
             } else {

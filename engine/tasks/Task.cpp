@@ -4,10 +4,11 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameLife.h"
-#include "engine/core/Log.h"
+#include "engine/core/EngineLog.h"
 #include "engine/core/Values.h"
 #include "engine/core/Variables.h"
-#include "engine/world/Flows.h"
+#include "engine/presentation/Languages.h"
+#include "engine/world/FlowRecords.h"
 #include "engine/world/Item.h"
 #include "engine/world/Scene.h"
 
@@ -112,7 +113,7 @@ void objTask::AddMessage(const std::string& text) {
     ++nMessages;
     Messages.resize(nMessages + 1);
     Messages[nMessages] = text;
-    if (nMessages == engine().LanguageIndex || nMessages == 1) {
+    if (nMessages == 1 || ShowsInLanguage(nMessages, text)) {
         if (Type == "PANEL") PanelText = text;
         if (Type == "XFILESTEXT") XFilesText = text;
     }

@@ -10,7 +10,7 @@
 #include "engine/tasks/Task.h"
 #include "engine/world/Characters.h"
 #include "engine/world/Conditions.h"
-#include "engine/world/Flows.h"
+#include "engine/world/FlowRecords.h"
 #include "engine/world/Item.h"
 #include "engine/world/Scene.h"
 #include "engine/world/Walking.h"

@@ -1,7 +1,7 @@
 #include "engine/world/CustomData.h"
 
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/core/EngineLog.h"
 #include "engine/core/Values.h"
 #include "platform/Display.h"
 

@@ -4,8 +4,8 @@
 
 #include "engine/core/ClipUtils.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Flows.h"
-#include "engine/core/Log.h"
+#include "engine/core/FlowScheduler.h"
+#include "engine/core/EngineLog.h"
 #include "engine/world/Characters.h"
 #include "engine/world/Item.h"
 #include "engine/world/Scene.h"

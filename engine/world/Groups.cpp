@@ -1,7 +1,7 @@
 #include "engine/world/Groups.h"
 
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/core/EngineLog.h"
 #include "engine/core/Lookups.h"
 #include "engine/world/Scene.h"
 

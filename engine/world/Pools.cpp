@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Engine.h"
+#include "engine/presentation/Languages.h"
 #include "engine/world/Item.h"
 #include "platform/Services.h"
 
@@ -16,7 +17,7 @@ objFrasePool::objFrasePool(const std::string& text, const std::optional<std::str
 void objFrasePool::AddMessage(const std::string& text) {
     ++nMessages;
     Messages.Set(nMessages, text);
-    if (nMessages == engine().LanguageIndex) Texto = text;
+    if (ShowsInLanguage(nMessages, text)) Texto = text;
 }
 
 objFrasePool* objPool::AddFrase(const std::string& text, const std::optional<std::string>& expresion,

@@ -3,7 +3,7 @@
 #include "engine/core/ClipPaths.h"
 #include "engine/core/Document.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/core/EngineLog.h"
 #include "engine/core/Lookups.h"
 #include "engine/persistence/SoundPlayback.h"
 #include "engine/presentation/Voices.h"

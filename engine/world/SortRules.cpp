@@ -4,7 +4,7 @@
 
 #include "engine/core/ClipUtils.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/core/EngineLog.h"
 #include "engine/core/Values.h"
 #include "engine/world/Characters.h"
 #include "engine/world/Item.h"

@@ -4,8 +4,8 @@
 
 #include "engine/core/Document.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Flows.h"
-#include "engine/core/Log.h"
+#include "engine/core/FlowScheduler.h"
+#include "engine/core/EngineLog.h"
 #include "engine/core/Values.h"
 #include "engine/tasks/Task.h"
 #include "engine/world/Characters.h"

@@ -13,8 +13,8 @@
 #include "engine/world/Characters.h"
 #include "game/content/Content.h"
 #include "game/content/DocumentOps.h"
-#include "game/content/Rooms.h"
-#include "game/content/StoryRooms.h"
+#include "game/content/RoomBuilders.h"
+#include "game/content/RoomHelpers.h"
 #include "platform/Display.h"
 #include "platform/Library.h"
 
@@ -139,11 +139,11 @@ void RegisterContent() {
     RegisterRoomBuilder("SF_CuartoLeyendaTasks", SF_CuartoLeyendaTasks);
     RegisterRoomBuilder("SF_CuartoTaxiTasks", SF_CuartoTaxiTasks);
     RegisterRoomBuilder("SF_CuartoPolleriaTasks", SF_CuartoPolleriaTasks);
-
-    rt::Library::registerBehaviour("mcLeyenda30Minutos_Graph_228", [] { return std::make_unique<LanguageCaption>(); });
     RegisterRoomBuilder("SF_CuartoAbuelitaTasks", SF_CuartoAbuelitaTasks);
     RegisterRoomBuilder("SF_CuartoCelularTasks", SF_CuartoCelularTasks);
     RegisterRoomBuilder("SF_CuartoUniversidadTasks", SF_CuartoUniversidadTasks);
+
+    rt::Library::registerBehaviour("mcLeyenda30Minutos_Graph_228", [] { return std::make_unique<LanguageCaption>(); });
     RegisterStoryClips();
 }
 

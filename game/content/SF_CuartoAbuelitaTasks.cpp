@@ -2,7 +2,9 @@
 // grandson and demand a deposit; answer 1 (she pays) plays the loss and the call again, answer 2 (she tells
 // them off and hangs up) leads on to the university room.
 #include "engine/world/Item.h"
-#include "game/content/StoryRooms.h"
+#include "game/content/RoomBuilders.h"
+#include "game/content/RoomHelpers.h"
+#include "game/content/TaskTable.h"
 
 using namespace content;
 

@@ -2,7 +2,9 @@
 // along. The first question asks whether he answers at once; after its right answer ("CELULAR2") the scene
 // replays with the second question, whose right answer has him take the call inside the chicken shop.
 #include "engine/world/Item.h"
-#include "game/content/StoryRooms.h"
+#include "game/content/RoomBuilders.h"
+#include "game/content/RoomHelpers.h"
+#include "game/content/TaskTable.h"
 
 using namespace content;
 

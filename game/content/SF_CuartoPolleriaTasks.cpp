@@ -1,9 +1,8 @@
 // The chicken-shop view: the street seen from inside the shop. The phone-call street's right answer drives the
 // thieves' motorbike across it; a click on the motorbike (never left open by the story) opens the verb menu.
-#include "engine/core/Lookups.h"
 #include "engine/world/Item.h"
-#include "game/content/Rooms.h"
-#include "game/content/StoryRooms.h"
+#include "game/content/RoomBuilders.h"
+#include "game/content/RoomHelpers.h"
 #include "game/content/TaskTable.h"
 
 using namespace content;
@@ -17,15 +16,15 @@ const char* const kMoto = "Un moto";
 void SF_CuartoPolleriaTasks() {
     if (!EnterRoom("CUARTO_POLLERIA")) return;
 
-    AddFlow(AddItem("", "SCENE_START", "S"), "SCENE_START", {
+    AddFlow(AddPlainItem("SCENE_START", "S"), "SCENE_START", {
         {"DUMMY", "DUMMY", "", "", "START"},
     });
-    AddFlow(AddItem("", "DELAY_CUARTO_POLLERIA", "D"), "DELAY_CUARTO_POLLERIA_INTRO", {
+    AddFlow(AddPlainItem("DELAY_CUARTO_POLLERIA", "D"), "DELAY_CUARTO_POLLERIA_INTRO", {
         {"DUMMY", "DUMMY", "", "", "START"},
     });
-    AddItem("", "InventoryCuartoPolleria", "I");
-    AddItem("", "MouseCuartoPolleria", "M");
-    AddFlow(AddItem("mcWalkRange", "TerrenoCuartoPolleria", "T"), "MouseCuartoPolleria", {
+    AddPlainItem("InventoryCuartoPolleria", "I");
+    AddPlainItem("MouseCuartoPolleria", "M");
+    AddFlow(AddPlainItem("TerrenoCuartoPolleria", "T", "mcWalkRange"), "MouseCuartoPolleria", {
         {"CAMINAR", "WALK", "MOUSE", "", "START"},
     });
 

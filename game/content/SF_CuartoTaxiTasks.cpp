@@ -1,11 +1,10 @@
 // The taxi room: the start scene of the game. The presenter introduces the game in front of the curtain, the
 // title card shows, and the first situation plays: a lady hails a taxi at a corner that two thieves work. Its
 // two questions start the outcome flows below; the right answer to the second leads to the phone-call street.
-#include "engine/core/Lookups.h"
-#include "engine/world/Flows.h"
+#include "engine/world/FlowRecords.h"
 #include "engine/world/Item.h"
-#include "game/content/Rooms.h"
-#include "game/content/StoryRooms.h"
+#include "game/content/RoomBuilders.h"
+#include "game/content/RoomHelpers.h"
 #include "game/content/TaskTable.h"
 
 using namespace content;
@@ -269,9 +268,9 @@ const std::vector<TaskRow> kWalk = {
 void SF_CuartoTaxiTasks() {
     if (!EnterRoom("CUARTO_TAXI")) return;
 
-    AddFlow(AddItem("", "SCENE_START", "S"), "SCENE_START", kSceneStart);
+    AddFlow(AddPlainItem("SCENE_START", "S"), "SCENE_START", kSceneStart);
 
-    objItem* delays = AddItem("", kDelayItem, "D");
+    objItem* delays = AddPlainItem(kDelayItem, "D");
     KeepOutcomeFlow("FlujoTaxiBolsoFalda", AddFlow(delays, "DELAY_CUARTO_TAXI_BOLSO_FALDA", kBolsoFalda));
     KeepOutcomeFlow("FlujoTaxiBolsoPiso", AddFlow(delays, "DELAY_CUARTO_TAXI_BOLSO_PISO", kBolsoPiso));
     AddFlow(delays, "DELAY_TUQ_INTRO", kTuqIntro);
@@ -279,9 +278,9 @@ void SF_CuartoTaxiTasks() {
     KeepOutcomeFlow("FlujoTaxiNada", AddFlow(delays, "DELAY_CUARTO_TAXI_NADA", kNada));
     AddFlow(delays, "DELAY_CUARTO_TAXI_INTRO", kSituation);
 
-    AddItem("", "InventoryCuartoTaxi", "I");
-    AddItem("", "MouseCuartoTaxi", "M");
-    AddFlow(AddItem("mcWalkRange", "TerrenoCuartoTaxi", "T"), "MouseCuartoTaxi", kWalk);
+    AddPlainItem("InventoryCuartoTaxi", "I");
+    AddPlainItem("MouseCuartoTaxi", "M");
+    AddFlow(AddPlainItem("TerrenoCuartoTaxi", "T", "mcWalkRange"), "MouseCuartoTaxi", kWalk);
 
     AddWorldItem("mcFenwo", "FENWO_CUARTO_TAXI", rt::Value(), {}, true);
     AddWorldItem("mcChorosTaxi", "CHOROS_TAXI", "", {""}, true);
@@ -298,4 +297,38 @@ void SF_CuartoTaxiTasks() {
                    "mcGuiaChoroInicio", "mcGuiaTaxiInicio", "mcGuiaTaxiPara"});
 
     DialogsCuartoTaxi();
+}
+
+// The presenter's introduction in the taxi room: six spoken lines, played by the TALK task "INTRO_1" of the
+// flow "DELAY_TUQ_INTRO". Lines 2 to 5 start his pose tasks as they begin; the last one ends the dialogue.
+void DialogsCuartoTaxi() {
+    // Spoken by the scene's current character (the presenter), with the "Normal" expression throughout.
+    auto line = [](const char* name, const char* next, const char* text, std::vector<LineSetting> settings) {
+        settings.insert(settings.begin(), LineExtraWidth(100));
+        return LineRow{name, "CURRENT_CHAR", next, "Normal", "Normal", text, std::move(settings)};
+    };
+    AddLines({
+        line("INTRO_1", "INTRO_2",
+             "¡Hola! Soy Fenwo Zuvoz Tuqivo, aunque muchos me conocen como Tuq.", {}),
+        line("INTRO_2", "INTRO_3",
+             "Al igual que tú, estoy preocupado por la creciente ola de delincuencia que golpea a todas las "
+             "regiones de nuestro país.",
+             {TaskAtStart("FENWO_CUARTO_TAXI_GSTOP_POSE1")}),
+        line("INTRO_3", "INTRO_4",
+             "El problema tiene muchas causas: la policía no se da abasto, malos jueces y fiscales dejan libres "
+             "a delincuentes avezados y las leyes son demasiado blandas.",
+             {TaskAtStart("ORIENTA_FRONT")}),
+        line("INTRO_4", "INTRO_5",
+             "Pero aún hay algo que nosotros mismos podemos hacer para no convertirnos en víctimas, o para no "
+             "salir lastimados cuando un robo ya está en marcha.",
+             {TaskAtStart("FENWO_CUARTO_TAXI_GSTOP_POSE2")}),
+        line("INTRO_5", "INTRO_6",
+             "En este juego te presento cuatro situaciones basadas en los tipos de robo más comunes en nuestras "
+             "calles. En cada una tú eliges qué hacer, y cada una de tus decisiones tendrá su propio desenlace.",
+             {TaskAtStart("FENWO_CUARTO_TAXI_GSTOP_DOBLA_BRAZOS")}),
+        line("INTRO_6", "",
+             "El juego es sencillo y no necesita más instrucciones, así que espero que elijas bien. ¡Pasemos a "
+             "la primera situación!",
+             {FinishDialog(true)}),
+    });
 }

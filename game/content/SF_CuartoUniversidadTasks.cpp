@@ -2,7 +2,9 @@
 // backpack. Answer 1 (he resists) ends with the shot and a replay; answer 2 (he hands it over) leads to the
 // presenter's closing comments and the end of the game.
 #include "engine/world/Item.h"
-#include "game/content/StoryRooms.h"
+#include "game/content/RoomBuilders.h"
+#include "game/content/RoomHelpers.h"
+#include "game/content/TaskTable.h"
 
 using namespace content;
 

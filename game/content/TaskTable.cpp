@@ -2,7 +2,7 @@
 
 #include "engine/core/Lookups.h"
 #include "engine/tasks/Task.h"
-#include "engine/world/Flows.h"
+#include "engine/world/FlowRecords.h"
 #include "engine/world/Item.h"
 
 namespace content {
@@ -82,6 +82,60 @@ Setting TalkTaskName(const std::string& id) {
 }
 Setting AddMessage(const std::string& text) {
     return [text](objTask& t) { t.AddMessage(text); };
+}
+Setting AlphaMode(const std::string& mode) {
+    return [mode](objTask& t) { t.AlphaMode = mode; };
+}
+Setting AlphaFrom(double value) {
+    return [value](objTask& t) { t.AlphaFrom = value; };
+}
+Setting AlphaTo(double value) {
+    return [value](objTask& t) { t.AlphaTo = value; };
+}
+Setting CharacterName(const std::string& name) {
+    return [name](objTask& t) { t.CharacterName = name; };
+}
+Setting CharacterMovieName(const std::string& name) {
+    return [name](objTask& t) { t.CharacterMovieName = name; };
+}
+Setting SoundID(const std::string& id) {
+    return [id](objTask& t) { t.SoundID = id; };
+}
+Setting StopAllSounds(bool on) {
+    return [on](objTask& t) { t.StopAllSounds = on; };
+}
+Setting SoundLoops(int loops) {
+    return [loops](objTask& t) { t.SoundLoops = loops; };
+}
+Setting WithFade(bool on) {
+    return [on](objTask& t) { t.WithFade = on; };
+}
+Setting Position(const std::string& side) {
+    return [side](objTask& t) { t.Position = side; };
+}
+Setting DeltaX(double delta) {
+    return [delta](objTask& t) { t.DeltaX = delta; };
+}
+Setting RestoreExpresion(bool on) {
+    return [on](objTask& t) { t.RestoreExpresion = on; };
+}
+Setting ClickToClose(bool on) {
+    return [on](objTask& t) { t.ClickToClose = on; };
+}
+Setting Expresion(const std::string& label) {
+    return [label](objTask& t) { t.Expresion = label; };
+}
+Setting FinishScene(const std::string& scene) {
+    return [scene](objTask& t) { t.FinishScene = scene; };
+}
+Setting AddParent(const std::string& id) {
+    return [id](objTask& t) { t.AddParent(id); };
+}
+Setting AddFinishParent(const std::string& id) {
+    return [id](objTask& t) { t.AddFinishParent(id); };
+}
+Setting Condition(const std::string& condition, const std::string& targetTask) {
+    return [condition, targetTask](objTask& t) { t.AddCondition(condition, targetTask); };
 }
 
 objItem* AddWorldItem(const std::string& clip, const std::string& id, const rt::Value& firstText,

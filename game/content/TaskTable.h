@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/presentation/Languages.h"
 #include "platform/Value.h"
 
 class objFriend;
@@ -52,9 +53,28 @@ Setting LookTaskName(const std::string& id);
 Setting TalkTaskName(const std::string& id);
 // One AddMessage call: the text of the next language (the English track in this game).
 Setting AddMessage(const std::string& text);
+Setting AlphaMode(const std::string& mode);
+Setting AlphaFrom(double value);
+Setting AlphaTo(double value);
+Setting CharacterName(const std::string& name);
+Setting CharacterMovieName(const std::string& name);
+Setting SoundID(const std::string& id);
+Setting StopAllSounds(bool on);
+Setting SoundLoops(int loops);
+Setting WithFade(bool on);
+Setting Position(const std::string& side);
+Setting DeltaX(double delta);
+Setting RestoreExpresion(bool on);
+Setting ClickToClose(bool on);
+Setting Expresion(const std::string& label);
+Setting FinishScene(const std::string& scene);
+Setting AddParent(const std::string& id);
+Setting AddFinishParent(const std::string& id);
+// One case of a DECIDE task: when the condition holds, the named task of the flow starts.
+Setting Condition(const std::string& condition, const std::string& targetTask);
 
-// The placeholder of every English line of this game.
-inline const char* const kEnglish = "MSG_ENGLISH";
+// The placeholder of every English line of this game: an untranslated text, shown in Spanish.
+inline const char* const kEnglish = kUntranslated;
 
 // An item with its texts: the first-language text as AddItem's description, then one AddMessage per further
 // text; `removeEvents` takes its pointer handling away for good. Null when AddItem refuses it.

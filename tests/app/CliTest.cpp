@@ -12,6 +12,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "fixtures/TempDir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -33,15 +35,7 @@ std::string readAll(const fs::path& p) {
 
 class CliTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "zuvoz-cli-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
+    void SetUp() override { ASSERT_FALSE(dir.empty()); }
 
     // Runs `prefix ZUVOZ_BIN args` through the shell in the test's folder (relative output paths land there),
     // with a time limit so that a hang fails the test.
@@ -71,7 +65,8 @@ protected:
         return nullptr;
     }
 
-    std::string dir;
+    fixtures::TempDir tmp{"zuvoz-cli"};
+    const std::string dir = tmp.path;
 };
 
 // 0xRRGGBB of a PNG's pixel, or -1 when the file cannot be read.
@@ -92,6 +87,8 @@ TEST_F(CliTest, BadArgumentsSayWhatIsWrongAndExitWith2) {
     std::ofstream(file("bad-input.txt")) << "1 tap 10 10\n2 wave\n";
     std::ofstream(file("blocker")) << "";
     fs::create_directories(file("read-only"));
+    fs::create_symlink("loop", file("loop"));
+    std::ofstream(file("escape.txt")) << "1 tap 1 \x1b[31mred\n";
     struct Case {
         std::string args, mentions;
     } cases[] = {
@@ -106,6 +103,13 @@ TEST_F(CliTest, BadArgumentsSayWhatIsWrongAndExitWith2) {
         {"--headless --storage '" + file("blocker/data") + "'", "cannot use the storage folder '" + file("blocker/data")},
         {"--headless --storage '" + file("blocker") + "'", "cannot use the storage folder"},
         {"--headless --storage /proc/zuvoz", "cannot use the storage folder '/proc/zuvoz'"},
+        {"--headless --storage '" + file(std::string(256, 's')) + "'", "File name too long"},
+        {"--headless --storage '" + file("loop") + "'", "symbolic links"},
+        // An input file is a script of a few MB at most; a folder is none.
+        {"--headless --input /dev/zero", "holds more than"},
+        {"--headless --input '" + dir + "'", "is a folder"},
+        // Control bytes of the file are shown escaped.
+        {"--headless --input '" + file("escape.txt") + "'", "'1 tap 1 \\x1b[31mred'"},
     };
     for (const auto& c : cases) {
         auto r = run(c.args);
@@ -114,6 +118,7 @@ TEST_F(CliTest, BadArgumentsSayWhatIsWrongAndExitWith2) {
         // One line of what is wrong (and for a usage error a pointer to --help), not the whole usage.
         EXPECT_EQ(r.err.find("usage: zuvoz"), std::string::npos) << c.args << "\n" << r.err;
         EXPECT_LE(std::count(r.err.begin(), r.err.end(), '\n'), 2) << c.args << "\n" << r.err;
+        EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << c.args;
     }
     EXPECT_NE(run("--bogus").err.find("zuvoz --help"), std::string::npos);
     auto help = run("--help");
@@ -209,9 +214,28 @@ TEST_F(CliTest, ScriptedTapReachesTheButton) {
 
 TEST_F(CliTest, UnwritableOutputFailsTheRun) {
     std::ofstream(file("blocker")) << "";
-    auto r = run(base() + "--headless --art '" + kFixtureArt + "' --dump-tree '1:" + file("blocker/x.json") + "'");
+    fs::create_directories(file("folder.png"));
+    struct Case {
+        std::string option, mentions;
+    } cases[] = {
+        {"--dump-tree '1:" + file("blocker/x.json") + "'", "cannot write \"" + file("blocker/x.json") + "\": Not a directory"},
+        {"--dump-tree '1:" + dir + "'", "cannot write \"" + dir + "\": it is a folder"},
+        {"--screenshot '1:" + file("folder.png") + "'", "cannot write \"" + file("folder.png") + "\": it is a folder"},
+    };
+    for (const auto& c : cases) {
+        auto r = run(base() + "--headless --art '" + kFixtureArt + "' " + c.option);
+        EXPECT_EQ(r.code, 1) << c.option;
+        EXPECT_NE(r.err.find(c.mentions), std::string::npos) << r.err;
+    }
+}
+
+// Art that is not a folder says so and that it holds no root, nothing between.
+TEST_F(CliTest, ArtThatIsNoFolderSaysSoInTwoLines) {
+    auto r = run(base() + "--headless --frames 1 --art '" + file("none") + "'");
     EXPECT_EQ(r.code, 1);
-    EXPECT_NE(r.err.find("blocker/x.json"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("not a directory"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("has no root symbol"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
 }
 
 TEST_F(CliTest, WindowHostDrawsUnderAVirtualDisplay) {

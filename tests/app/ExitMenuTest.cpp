@@ -2,6 +2,7 @@
 // the save buttons, the backdrop that takes stray taps, and the language of its captions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "app/shell/ShellClips.h"
 #include "engine/core/Document.h"
 #include "engine/core/Engine.h"
+#include "engine/core/EngineLog.h"
 #include "engine/core/Lookups.h"
 #include "engine/world/Scene.h"
 #include "fixtures/EngineFixture.h"
@@ -70,8 +72,9 @@ TEST_F(ExitMenuTest, GameButtonsTable) {
         // Without storage (as shipped) save and exit only leaves the game, and stays shown.
         {true, false, true, "mcContinue mcTextoZuvozPausa mcSaveExit mcSonidoAmbiental mcEfectoSonido", 135},
         {true, false, false, "mcSaveExit", 135},
-        {false, true, true, "mcContinue mcExit mcSonidoAmbiental mcEfectoSonido mcAutoSave", 91},
-        {false, false, false, "mcContinue mcExit", 91},
+        // Before play the heading stays.
+        {false, true, true, "mcContinue mcTextoZuvozPausa mcExit mcSonidoAmbiental mcEfectoSonido mcAutoSave", 91},
+        {false, false, false, "mcContinue mcTextoZuvozPausa mcExit", 91},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.running) + std::to_string(c.storage) + std::to_string(c.on));
@@ -89,6 +92,71 @@ TEST_F(ExitMenuTest, GameButtonsTable) {
     behaviour->SetGameButtons(true);
     EXPECT_EQ(app::ChildClipOf(Part("mcSaveExit"), "mcTexto")->currentLabel(), "SpanishNoStorage");
     EXPECT_LT(Part("mcSaveExit")->y(), 200);  // no gap where the hidden save button stands
+}
+
+// In every set the shown parts stand one under the other inside the panel, which ends a margin below the
+// last one; the exit button of the menu before play stands where neither set's Continue stands.
+TEST_F(ExitMenuTest, ExitStandsAwayFromEveryContinueAndThePanelFitsWhatItShows) {
+    auto box = [this](const char* name) { return Part(name)->getRect(menu); };
+    auto overlap = [](const rt::Rect& a, const rt::Rect& b) { return a.y < b.y + b.height && b.y < a.y + a.height; };
+    std::vector<rt::Rect> continues;
+    for (bool running : {true, false}) {
+        for (bool storage : {true, false}) {
+            SCOPED_TRACE(std::to_string(running) + std::to_string(storage));
+            Running(running);
+            engine().LocalStorageEnabled = storage;
+            // Without storage the start-up hid the auto-save row, and the menu leaves it so.
+            for (const char* name : {"mcAutoSave", "mcAutoSaveLabel"}) Part(name)->setVisible(storage);
+            behaviour->SetGameButtons(true);
+            continues.push_back(box("mcContinue"));
+            std::vector<const char*> rows;
+            for (const char* name : {"mcTextoZuvozPausa", "mcContinue", "mcSave", "mcSaveExit", "mcExit",
+                                     "mcSonidoAmbiental", "mcEfectoSonido", "mcAutoSave"})
+                if (Part(name)->visible()) rows.push_back(name);
+            const rt::Rect panel = box("mcPanel");
+            for (size_t i = 0; i < rows.size(); ++i) {
+                const rt::Rect r = box(rows[i]);
+                EXPECT_GE(r.y, panel.y + 19) << rows[i];
+                EXPECT_LE(r.y + r.height, panel.y + panel.height - 19) << rows[i];
+                for (size_t k = i + 1; k < rows.size(); ++k) EXPECT_FALSE(overlap(r, box(rows[k]))) << rows[i] << rows[k];
+            }
+            double lowest = 0;
+            for (const char* name : rows) lowest = std::max(lowest, box(name).y + box(name).height);
+            EXPECT_LE(panel.y + panel.height, lowest + 21);  // no empty lower third
+        }
+    }
+    Running(false);
+    behaviour->SetGameButtons(true);
+    for (const rt::Rect& resume : continues) EXPECT_FALSE(overlap(box("mcExit"), resume));
+}
+
+// A failed save says so in the menu until the next tap, in the player's language; the panel makes room.
+TEST_F(ExitMenuTest, AFailedSaveSaysSoUntilTheNextAction) {
+    Running(true);
+    engine().LocalStorageEnabled = true;
+    behaviour->AddExitListeners();
+    behaviour->SetGameButtons(true);
+    const double panelHeight = Part("mcPanel")->getRect(menu).height;
+    rt::DisplayObject* message = Part("mcSaveFailed");
+    EXPECT_FALSE(message->visible());
+    const std::pair<const char*, const char*> texts[] = {{"English", "The game could not be saved."},
+                                                         {"Spanish", "No se pudo grabar la partida."},
+                                                         {"Aleman", "The game could not be saved."}};
+    for (const auto& [language, text] : texts) {
+        document().Language = language;
+        menu->callOperation("ShowSaveFailed");
+        EXPECT_TRUE(message->visible());
+        EXPECT_EQ(app::ChildOf(message, "txt")->asTextField()->text(), text);
+        EXPECT_GT(Part("mcPanel")->getRect(menu).height, panelHeight);
+        EXPECT_TRUE(Part("mcSaveExit")->visible());  // save and exit stays, to be tried again
+        Click(Part("mcEfectoSonido"));  // any tap in the menu is the next action
+        EXPECT_FALSE(message->visible());
+        EXPECT_EQ(Part("mcPanel")->getRect(menu).height, panelHeight);
+    }
+    EXPECT_EQ(logState().LogText.find("FATAL"), std::string::npos);
+    menu->callOperation("ShowSaveFailed");
+    behaviour->RemoveExitListeners();  // the menu closes
+    EXPECT_FALSE(message->visible());
 }
 
 TEST_F(ExitMenuTest, TogglesWriteTheSettingsAndMusicIsConfirmedFirst) {
@@ -160,17 +228,24 @@ TEST_F(ExitMenuTest, SaveButtonsAndTheBackdrop) {
     EXPECT_TRUE(hit == backdrop || backdrop->asContainer()->contains(hit));
 }
 
+// The menu is drawn in Spanish and English: every other language reads the English captions, with nothing
+// logged.
 TEST_F(ExitMenuTest, ChangeLanguageRelabelsEveryCaption) {
-    document().Language = "English";
-    menu->callOperation("ChangeLanguage");
-    for (const char* name : {"mcSaving", "mcAmbMusicLabel", "mcSoundEffectsLabel", "mcAutoSaveLabel", "mcTextoZuvozPausa"})
-        EXPECT_EQ(Part(name)->asClip()->currentLabel(), "English") << name;
-    for (const char* name : {"mcContinue", "mcSave", "mcExit"})
-        EXPECT_EQ(app::ChildClipOf(Part(name), "mcTexto")->currentLabel(), "English") << name;
-    rt::DisplayObject* panel = Part("mcMovieConfirmMusic");
-    for (const char* name : {"mcTituloBateria", "mcConfirmAmbSound"})
-        EXPECT_EQ(app::ChildClipOf(panel, name)->currentLabel(), "English") << name;
-    EXPECT_EQ(app::ChildClipOf(app::ChildOf(panel, "mcActivate"), "mcTexto")->currentLabel(), "English");
+    for (const char* language : {"English", "Aleman", "Japones"}) {
+        document().Language = language;
+        menu->callOperation("ChangeLanguage");
+        for (const char* name : {"mcSaving", "mcSaveFailed", "mcAmbMusicLabel", "mcSoundEffectsLabel",
+                                 "mcAutoSaveLabel", "mcTextoZuvozPausa"})
+            EXPECT_EQ(Part(name)->asClip()->currentLabel(), "English") << language << " " << name;
+        for (const char* name : {"mcContinue", "mcSave", "mcExit"})
+            EXPECT_EQ(app::ChildClipOf(Part(name), "mcTexto")->currentLabel(), "English") << language << " " << name;
+        EXPECT_EQ(app::ChildClipOf(Part("mcSaveExit"), "mcTexto")->currentLabel(), "EnglishNoStorage") << language;
+        rt::DisplayObject* panel = Part("mcMovieConfirmMusic");
+        for (const char* name : {"mcTituloBateria", "mcConfirmAmbSound"})
+            EXPECT_EQ(app::ChildClipOf(panel, name)->currentLabel(), "English") << language << " " << name;
+        EXPECT_EQ(app::ChildClipOf(app::ChildOf(panel, "mcActivate"), "mcTexto")->currentLabel(), "English");
+    }
+    EXPECT_EQ(logState().LogText.find("FATAL"), std::string::npos);
 }
 
 }  // namespace

@@ -9,26 +9,29 @@
 #include "app/shell/Behaviours.h"
 #include "app/shell/Config.h"
 #include "app/shell/Main.h"
+#include "app/shell/ShellClips.h"
 #include "engine/core/ContentHooks.h"
 #include "engine/core/Document.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/core/EngineLog.h"
 #include "engine/core/MainLoop.h"
 #include "engine/persistence/Files.h"
 #include "platform/HostOptions.h"
 #include "platform/Library.h"
-#include "platform/Log.h"
+#include "platform/LogSink.h"
 #include "platform/Services.h"
 #include "platform/Stage.h"
 #include "platform/Storage.h"
 
 #include "fixtures/AppFixture.h"
+#include "fixtures/EngineFixture.h"
 
 namespace {
 
 class MainStartupTest : public fixtures::AppTest {
 protected:
-    void SetUp() override { SetUpApp({"title.json", "root.json"}); }  // the root places the title's symbols
+    // The root places the title's symbols and the pause menu's.
+    void SetUp() override { SetUpApp({"title.json", "pause.json", "root.json"}); }
     void TearDown() override {
         AppTest::TearDown();
         rt::setHostOptions(rt::HostOptions{});
@@ -142,6 +145,10 @@ TEST_F(MainStartupTest, StorageGrantedAtStartUpAppliesTheSavedLanguage) {
     EXPECT_EQ(document().Language, "English");
     EXPECT_EQ(engine().TextSpeed, 2);
     EXPECT_TRUE(engine().AutoSave);  // kept with storage
+    // The pause menu, labelled in frame 1, reads the saved language too.
+    auto* heading = app::ChildClipOf(root->getChildByName("mcExit"), "mcTextoZuvozPausa");
+    ASSERT_TRUE(heading);
+    EXPECT_EQ(heading->currentLabel(), "English");
     // Frame 7 wrote the settings back.
     EXPECT_EQ(ReadFile(engine().GameFolder, "settings.txt"), "English;0.5;true;true;true;2");
     EXPECT_EQ(IndexOf("PRESENTATION"), std::string::npos);
@@ -199,6 +206,21 @@ TEST_F(MainStartupTest, WithoutThePreGameCarrierNoLanguagesAreRegistered) {
     EXPECT_EQ(engine().nLanguages, 0);
     EXPECT_TRUE(engine().TouchMode);
     EXPECT_NE(IndexOf("Root.btnRead=undefined"), std::string::npos);
+}
+
+// Art that has the save and load test buttons gets them wired to the engine's handlers.
+TEST_F(MainStartupTest, TheTestButtonsOfArtThatHasThemSaveAndLoad) {
+    auto bare = rt::makeClip(1);
+    for (const char* name : {"btnScan", "btnRead"}) fixtures::AddClip(bare.get(), name);
+    document().Root = bare;
+    document().LogEnabled = true;
+    app::Main::LinkEngine();
+    EXPECT_EQ(IndexOf("Root.btnScan=undefined"), std::string::npos);
+    EXPECT_EQ(IndexOf("Root.btnRead=undefined"), std::string::npos);
+    EXPECT_TRUE(bare->getChildByName("btnScan")->hasEventListener(rt::events::Click));
+    EXPECT_TRUE(bare->getChildByName("btnRead")->hasEventListener(rt::events::Click));
+    fixtures::Click(bare->getChildByName("btnScan"));  // storage is off here: the save says why it did not run
+    EXPECT_NE(IndexOf("WARNING: no se graba la partida"), std::string::npos);
 }
 
 }  // namespace

@@ -20,7 +20,7 @@
 #include "engine/core/ContentHooks.h"
 #include "engine/core/Document.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/core/EngineLog.h"
 #include "engine/core/MainLoop.h"
 #include "engine/persistence/Files.h"
 #include "platform/Library.h"
@@ -30,6 +30,7 @@
 #include "platform/Web.h"
 
 #include "fixtures/AppFixture.h"
+#include "fixtures/TempDir.h"
 
 namespace {
 
@@ -80,7 +81,8 @@ protected:
         ResetEngine();
         storageBuild().AskStoragePermission = true;
     }
-    // Starts the application and ticks until the root waits on its title frame.
+    // Starts the application and ticks until the root waits on its title frame. Callers wrap it in
+    // ASSERT_NO_FATAL_FAILURE: without the title there is nothing to test.
     void StartOnTitle() {
         Start();
         for (int i = 0; i < 20 && root->currentFrame() != 5; ++i) stage->tick();
@@ -125,17 +127,28 @@ TEST_F(TitleScreenTest, PlayLeadsToThePageOfTheSavedGame) {
         bool continueCaption;  // the play button reads "continue" and the new-game button shows
         const char* pageAfterPlay;
         bool loads;
+        bool slotIsAFolder = false;
     } cases[] = {
         {"no saved game", {}, false, "Instructions", false},
         {"a saved game of this version", {"saved", "6"}, true, "Instructions", true},
-        {"a saved game of another version", {"saved", "5"}, true, "Incompatible", false},
+        // The stamp is written after the slot: without it, or with an older build's, the load checks the slot.
+        {"a saved game with an older stamp", {"saved", "5"}, true, "Instructions", true},
+        {"a saved game without its stamp", {"saved", ""}, true, "Instructions", true},
+        {"a slot that cannot be read", {"", "6"}, false, "Instructions", false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TearDown();
         SetUp();
         StoreEarlierRun(c.saved);
-        StartOnTitle();
+        if (c.slotIsAFolder) {
+            std::error_code ec;
+            std::filesystem::create_directories(std::filesystem::path(rt::services().storage->root()) / "desktop" /
+                                                    (*engine().PlayerFolder + "slot1.txt"),
+                                                ec);
+            ASSERT_FALSE(ec);
+        }
+        ASSERT_NO_FATAL_FAILURE(StartOnTitle());
         EXPECT_EQ(Page(), "Intro");
         EXPECT_TRUE(Shows("btnMainJugar"));
         EXPECT_EQ(Shows("mcTextoBotonJugar"), !c.continueCaption);
@@ -153,23 +166,20 @@ TEST_F(TitleScreenTest, PlayLeadsToThePageOfTheSavedGame) {
     }
 }
 
-TEST_F(TitleScreenTest, AnotherVersionIsReplacedByANewGameOnlyWhenItStarts) {
+TEST_F(TitleScreenTest, AnOlderStampLeavesTheSlotToTheLoad) {
     StoreEarlierRun({"saved", "5"});
-    StartOnTitle();
+    ASSERT_NO_FATAL_FAILURE(StartOnTitle());
     Tap("btnMainJugar");
-    ASSERT_EQ(Page(), "Incompatible");
-    Tap("btnMainContinuar");
-    EXPECT_EQ(Page(), "Instructions");
-    EXPECT_EQ(Slot(), "saved");
+    ASSERT_EQ(Page(), "Instructions");
     Tap("btnMainContinuar");
     EXPECT_EQ(root->currentFrame(), 7);
     EXPECT_TRUE(engine().Started);
-    EXPECT_EQ(Slot(), "");
-    EXPECT_FALSE(engine().LoadSavedGame);
+    EXPECT_EQ(Slot(), "saved");  // nothing deleted it: the load reads and checks it
+    EXPECT_TRUE(engine().LoadSavedGame);
 }
 
 TEST_F(TitleScreenTest, AbortedLoadEndsTheApplicationFromTheIncompatiblePage) {
-    StartOnTitle();
+    ASSERT_NO_FATAL_FAILURE(StartOnTitle());
     // The engine refused the saved game and sent the root back to its title frame.
     root->props().set("LoadAborted", true);
     root->gotoAndStop("BeginGame");
@@ -184,7 +194,7 @@ TEST_F(TitleScreenTest, AbortedLoadEndsTheApplicationFromTheIncompatiblePage) {
 
 TEST_F(TitleScreenTest, NewGameDeletesTheSavedGameWhenItStartsAndNotBefore) {
     StoreEarlierRun({"saved", "6"});
-    StartOnTitle();
+    ASSERT_NO_FATAL_FAILURE(StartOnTitle());
     Tap("btnMainNuevoZuvoz");
     EXPECT_EQ(Page(), "Confirmacion");
     Tap("mcConfirmacionNO");
@@ -201,7 +211,7 @@ TEST_F(TitleScreenTest, NewGameDeletesTheSavedGameWhenItStartsAndNotBefore) {
 }
 
 TEST_F(TitleScreenTest, InstructionsContinueSwitchesStorageOnWithItsFolders) {
-    StartOnTitle();
+    ASSERT_NO_FATAL_FAILURE(StartOnTitle());
     ASSERT_FALSE(engine().LocalStorageEnabled);  // as shipped
     Tap("btnMainJugar");
     Tap("btnMainContinuar");
@@ -214,7 +224,7 @@ TEST_F(TitleScreenTest, InstructionsContinueSwitchesStorageOnWithItsFolders) {
 
 TEST_F(TitleScreenTest, InstructionsContinueWithoutStorageLeavesItOff) {
     rt::services().storage.reset();  // a device without storage
-    StartOnTitle();
+    ASSERT_NO_FATAL_FAILURE(StartOnTitle());
     Tap("btnMainJugar");
     Tap("btnMainContinuar");
     EXPECT_EQ(root->currentFrame(), 7);
@@ -223,7 +233,7 @@ TEST_F(TitleScreenTest, InstructionsContinueWithoutStorageLeavesItOff) {
 }
 
 TEST_F(TitleScreenTest, LanguagePageHighlightsTheCurrentLanguageAndAChoiceRelabelsThePauseMenu) {
-    StartOnTitle();
+    ASSERT_NO_FATAL_FAILURE(StartOnTitle());
     // The pause menu's continue caption, which the language choice relabels.
     auto menuCaption = [this] {
         auto* menu = root->getChildByName("mcExit")->asContainer();
@@ -269,7 +279,7 @@ TEST_F(TitleScreenTest, LanguagePageHighlightsTheCurrentLanguageAndAChoiceRelabe
 
 TEST_F(TitleScreenTest, ChosenLanguageIsKeptInTheSettings) {
     StoreEarlierRun({});
-    StartOnTitle();
+    ASSERT_NO_FATAL_FAILURE(StartOnTitle());
     Tap("mcIdiomas");
     Tap("btn2");
     Tap("btnMainJugar");  // the instructions page writes the settings
@@ -278,7 +288,7 @@ TEST_F(TitleScreenTest, ChosenLanguageIsKeptInTheSettings) {
 
 TEST_F(TitleScreenTest, EnglishWithoutPageScriptsAsksForTheLanguageOncePerRun) {
     StoreEarlierRun({}, "English;1;true;true;true;1");
-    StartOnTitle();
+    ASSERT_NO_FATAL_FAILURE(StartOnTitle());
     EXPECT_EQ(Page(), "Language");
     EXPECT_FALSE(app::config().AskLanguage);
     EXPECT_EQ(title->behaviourAs<app::TitleScreen>()->MinutesSinceLanguage, 20);
@@ -309,7 +319,7 @@ TEST_F(TitleScreenTest, PageAnswerDecidesWhetherToAskForTheLanguage) {
         SetUp();
         auto page = std::make_shared<FakePage>(c.answer);
         rt::services().page = page;
-        StartOnTitle();  // Spanish: no question
+        ASSERT_NO_FATAL_FAILURE(StartOnTitle());  // Spanish: no question
         ASSERT_TRUE(app::config().ScriptsSupported);
         ASSERT_EQ(Page(), "Intro");
         EXPECT_EQ(std::count(page->calls.begin(), page->calls.end(), "SaveTimeEn"), 1);
@@ -366,9 +376,9 @@ TEST_F(TitleScreenTest, SetupButtonHidesItselfInTheInstalledApplicationOutsideTe
 // with storage on, the next start is in English (and, English, asks first for the language).
 TEST(TitleScreenCommandLine, DirectStartOffLeadsThroughTheTitleIntoTheGameInTheChosenLanguage) {
     namespace fs = std::filesystem;
-    std::string pattern = (fs::temp_directory_path() / "zuvoz-title-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const fs::path dir = pattern;
+    const fixtures::TempDir tmp("zuvoz-title");
+    ASSERT_FALSE(tmp.path.empty());
+    const fs::path dir = tmp.path;
     {
         std::ofstream input(dir / "taps.txt");
         input << "20 tap 400 482\n"   // Idioma
@@ -400,8 +410,6 @@ TEST(TitleScreenCommandLine, DirectStartOffLeadsThroughTheTitleIntoTheGameInTheC
     run("--frames 15 --dump-tree 15:next.json");
     EXPECT_EQ(find("next.json", "root/mcPresentation")["label"], "Language");
     EXPECT_EQ(find("next.json", "root/mcPresentation/mcTextoElegirIdioma")["label"], "English");
-    std::error_code ec;
-    fs::remove_all(dir, ec);
 }
 
 }  // namespace

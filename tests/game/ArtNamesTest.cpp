@@ -18,7 +18,7 @@
 #include "engine/core/Values.h"
 #include "engine/presentation/Dialogs.h"
 #include "engine/tasks/Task.h"
-#include "engine/world/Flows.h"
+#include "engine/world/FlowRecords.h"
 #include "engine/world/Item.h"
 #include "engine/world/Scene.h"
 #include "game/RoomsFixture.h"

@@ -10,14 +10,14 @@
 #include "app/shell/Behaviours.h"
 #include "engine/core/Document.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/core/EngineLog.h"
 #include "engine/core/Lookups.h"
 #include "engine/core/MainLoop.h"
 #include "engine/presentation/Dialogs.h"
 #include "engine/presentation/Languages.h"
 #include "engine/tasks/Task.h"
 #include "engine/world/Characters.h"
-#include "engine/world/Flows.h"
+#include "engine/world/FlowRecords.h"
 #include "engine/world/Item.h"
 #include "engine/world/Scene.h"
 #include "fixtures/EngineFixture.h"
@@ -203,27 +203,31 @@ protected:
     std::string Language() const override { return "English"; }
 };
 
-TEST_F(EnglishContentTest, EveryTextOfTheRoomsIsThePlaceholder) {
+// The English track is the placeholder throughout: every text shows its Spanish one instead.
+TEST_F(EnglishContentTest, EveryTextOfTheRoomsShowsItsSpanishText) {
     for (const auto& [flow, task] : {std::pair{"DELAY_CUARTO_TAXI_NADA", "COMENTA_NOASEGURAR"},
                                      {"DELAY_CUARTO_TAXI_ASEGURA", "COMENTA_FACIL"},
                                      {"DELAY_CUARTO_TAXI_BOLSO_PISO", "COMENTA_GANASTE"},
                                      {"DELAY_CUARTO_TAXI_BOLSO_FALDA", "COMENTA_BUJIERO"}}) {
         objTask* comment = Flow("DELAY_CUARTO_TAXI", flow)->FindTask(task);
         ASSERT_TRUE(comment) << task;
-        EXPECT_EQ(comment->PanelText.asText(), "MSG_ENGLISH") << task;
+        EXPECT_EQ(comment->Messages[2], "MSG_ENGLISH") << task;
+        EXPECT_EQ(comment->PanelText.asText(), comment->Messages[1]) << task;
     }
     objBlockAdmin* admin = BlockAdmin();
     ASSERT_TRUE(admin);
     for (int n = 1; n <= 6; ++n) {
         objBlock* block = admin->Blocks[admin->FindBlockIndex("INTRO_" + std::to_string(n))].get();
         ASSERT_TRUE(block);
-        EXPECT_EQ(block->Texto, "MSG_ENGLISH");
+        EXPECT_FALSE(block->Texto.empty());
+        EXPECT_NE(block->Texto, "MSG_ENGLISH");
     }
+    EXPECT_EQ(admin->Blocks[admin->FindBlockIndex("INTRO_1")]->Texto.rfind("¡Hola!", 0), 0u);
     objItem* moto = FindItem("MOTO_LADRONES2");
     ASSERT_TRUE(moto);
-    EXPECT_EQ(moto->Caption().asText(), "MSG_ENGLISH");
+    EXPECT_EQ(moto->Caption().asText(), "Un moto");
     objTask* look = moto->FindFriend("MOUSECUARTOPOLLERIA")->FindTask("MIRAR");
-    EXPECT_EQ(look->PanelText.asText(), "MSG_ENGLISH");
+    EXPECT_EQ(look->PanelText.asText(), "Un moto");
 
     rt::Clip* room = FindScene("CUARTO_LEYENDA")->Movie.get();
     auto* caption = static_cast<rt::Container*>(room->getChildByName("mcLeyenda"))->getChildByName("mcTexto30");

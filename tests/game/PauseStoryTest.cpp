@@ -1,6 +1,6 @@
 // The pause in the real game, played by the zuvoz program headless: during the taxi situation, paused by
 // each source (the Back key, Ctrl, the pause button, the application losing the foreground) and resumed with
-// Continue, the rooms stand still while paused and the story goes on exactly as without the pause, only
+// Continue (or the pause button again), the rooms stand still while paused and the story goes on exactly as without the pause, only
 // later by the length of the pause. A tap beside the menu starts nothing, a second request while the menu
 // opens is dropped, and a pause while loading holds the loading bar.
 #include <gtest/gtest.h>
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "fixtures/HeadlessRun.h"
+#include "fixtures/TempDir.h"
 #include "fixtures/TextFile.h"
 
 namespace {
@@ -71,14 +72,10 @@ struct GameRun : fixtures::HeadlessRun {
 };
 
 GameRun RunGame(const std::vector<std::string>& input, int frames, const std::vector<int>& dumps) {
-    std::string pattern = (fs::temp_directory_path() / "zuvoz-pause-XXXXXX").string();
-    EXPECT_NE(mkdtemp(pattern.data()), nullptr);
-    const fs::path dir = pattern;
-    GameRun run{fixtures::RunHeadless(dir, "--headless --frames " + std::to_string(frames) + " --storage storage",
-                                      input, dumps, 300)};
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-    return run;
+    const fixtures::TempDir dir("zuvoz-pause");
+    EXPECT_FALSE(dir.path.empty());
+    return GameRun{fixtures::RunHeadless(dir.path, "--headless --frames " + std::to_string(frames) + " --storage storage",
+                                         input, dumps, 300)};
 }
 
 int Count(const std::string& text, const std::string& what) {
@@ -101,16 +98,19 @@ TEST(PauseStoryTest, EverySourcePausesTheTaxiWhereItStandsAndTheStoryGoesOnFromT
     const int resumeAt = pauseAt + kLength;
     const int frameAtPause = plain.Object(pauseAt, kTaxi).value("frame", 0);
 
+    const std::string continueTap = std::string("tap ") + kContinue;
     struct Source {
         const char* name;
-        std::string line;
-    } sources[] = {
-        {"Back key", "back"}, {"Ctrl", "key CONTROL"}, {"pause button", "tap 770 30"}, {"focus lost", "deactivate"}};
+        std::string line, resume;
+    } sources[] = {{"Back key", "back", continueTap},
+                   {"Ctrl", "key CONTROL", continueTap},
+                   {"pause button, pressed again", "tap 770 30", "tap 770 30"},  // over the menu's backdrop
+                   {"focus lost", "deactivate", continueTap}};
     for (const Source& s : sources) {
         SCOPED_TRACE(s.name);
         const GameRun paused = RunGame(
             {std::to_string(pauseAt) + " " + s.line, std::to_string(pauseAt + 1) + " back",  // a second request
-             std::to_string(pauseAt + 30) + " tap " + kBeside, std::to_string(resumeAt) + " tap " + kContinue},
+             std::to_string(pauseAt + 30) + " tap " + kBeside, std::to_string(resumeAt) + " " + s.resume},
             questionAt + kLength, {pauseAt + 20, pauseAt + 50, resumeAt, resumeAt + 2 * kScanStep, questionAt + kLength});
         EXPECT_EQ(Count(paused.log, "ZUVOZ PAUSADO"), 1);
         EXPECT_EQ(Count(paused.log, "EMPIEZA RESTARTGAME"), 1);

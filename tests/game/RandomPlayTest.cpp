@@ -2,8 +2,13 @@
 // buttons that leave the game), keys and Back presses (which pause and resume it), then a calm stretch whose
 // only input is a tap on the pause menu's Continue. Every run must end normally, with no sanitizer report and no
 // ERROR or FATAL line, in a state from which the game goes on: during the calm stretch a question comes to
-// wait for its answer or the pause menu waits for the player's choice, or the game reaches its finish
-// screen, or the player left it through a menu's exit (a tap the random stretch may make).
+// wait for its answer or the pause menu (or, for a run from the title, the title screen after a restart)
+// waits for the player's choice, or the game reaches its finish screen, or the player left it through a
+// menu's exit (a tap the random stretch may make).
+//
+// Each seed plays twice: started at once as shipped, and from the title screen with storage on
+// (DirectStart=0, LocalStorage=1), where the run first walks the language page (opens it and picks
+// English), then plays and passes the instructions before its random stretch.
 //
 // A few seeds run in the suite; scripts/random-play.sh runs many (ZUVOZ_RANDOM_PLAY_SEEDS="1-500", and
 // ZUVOZ_RANDOM_PLAY_FRAMES for the length of the random stretch, ZUVOZ_RANDOM_PLAY_KEEP=1 to keep every
@@ -22,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/TempDir.h"
 #include "fixtures/TextFile.h"
 
 namespace {
@@ -54,8 +60,10 @@ std::vector<int> Seeds() {
 
 using fixtures::ReadAll;
 
-// The random stretch: on about one frame in eight an event, mostly taps.
-std::string RandomInput(int seed, int frames) {
+// The random stretch: on about one frame in eight an event, mostly taps. With storage on the pause menu's
+// buttons that leave the game reach lower (save and exit).
+std::string RandomInput(int seed, int frames, bool storage) {
+    const int menuBottom = storage ? 290 : 240;
     std::mt19937 random(static_cast<uint32_t>(seed));
     auto below = [&](int n) { return static_cast<int>(random() % static_cast<uint32_t>(n)); };
     const char* const keys[] = {"SPACE", "ENTER", "ESCAPE", "CONTROL", "LEFT", "RIGHT", "UP", "DOWN", "A", "S", "1"};
@@ -66,7 +74,7 @@ std::string RandomInput(int seed, int frames) {
         if (kind < 80) {
             // Not on the pause menu's buttons that leave the game (a player who leaves ends the run early).
             int x = below(800), y = below(600);
-            while (x >= 280 && x <= 520 && y >= 135 && y <= 240) x = below(800), y = below(600);
+            while (x >= 280 && x <= 520 && y >= 135 && y <= menuBottom) x = below(800), y = below(600);
             input << frame << " tap " << x << " " << y << "\n";
         }
         else if (kind < 92)
@@ -91,6 +99,8 @@ struct Screen {
     }
     // The pause menu, which waits for the player's choice.
     bool PauseMenuShown() const { return Shown("root/mcExit"); }
+    // The title screen, which waits for the player's choice too (a restart from the title leads back to it).
+    bool TitleShown() const { return Shown("root/mcPresentation/btnMainJugar"); }
     // A question shown in a room on the stage (rooms not being played are moved far above it).
     bool QuestionWaiting() const {
         for (const auto& [path, o] : objects) {
@@ -107,35 +117,55 @@ struct Screen {
     }
 };
 
-class RandomPlayTest : public ::testing::TestWithParam<int> {
+// From the title: its language button, English on the language page, play, the instructions' continue.
+constexpr const char* kLanguageWalk = "300 tap 400 482\n340 tap 400 215\n380 tap 400 308\n420 tap 400 498\n";
+constexpr int kLanguageWalkFrames = 460;
+
+struct Run {
+    int seed;
+    bool fromTitle;
+};
+
+void PrintTo(const Run& run, std::ostream* out) { *out << run.seed << (run.fromTitle ? " from the title" : ""); }
+
+std::vector<Run> Runs(bool fromTitle) {
+    std::vector<Run> runs;
+    for (int seed : Seeds()) runs.push_back({seed, fromTitle});
+    return runs;
+}
+
+class RandomPlayTest : public ::testing::TestWithParam<Run> {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "zuvoz-random-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
+    void SetUp() override { ASSERT_FALSE(dir_.empty()); }
     void TearDown() override {
-        if (HasFailure() || EnvNumber("ZUVOZ_RANDOM_PLAY_KEEP", 0)) {
-            std::cerr << "kept for a look: " << dir_ << "\n";
-            return;
-        }
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
+        tmp_.keep = HasFailure() || EnvNumber("ZUVOZ_RANDOM_PLAY_KEEP", 0);
+        if (tmp_.keep) std::cerr << "kept for a look: " << dir_ << "\n";
     }
     std::string File(const std::string& name) const { return (fs::path(dir_) / name).string(); }
 
-    std::string dir_;
+    fixtures::TempDir tmp_{"zuvoz-random"};
+    const std::string dir_ = tmp_.path;
 };
 
 TEST_P(RandomPlayTest, EndsWhereTheGameGoesOn) {
-    const int seed = GetParam();
-    const int random = EnvNumber("ZUVOZ_RANDOM_PLAY_FRAMES", 2000);
+    const int seed = GetParam().seed;
+    const bool fromTitle = GetParam().fromTitle;
+    const int random = EnvNumber("ZUVOZ_RANDOM_PLAY_FRAMES", 2000) + (fromTitle ? kLanguageWalkFrames : 0);
     const int frames = random + kCalmFrames;
+    // From the title the language page comes first, and the random stretch starts after it.
+    std::string input = RandomInput(seed, random, fromTitle);
+    if (fromTitle) {
+        std::istringstream lines(input);
+        input = kLanguageWalk;
+        for (std::string line; std::getline(lines, line);)
+            if (std::stoi(line) > kLanguageWalkFrames) input += line + "\n";
+    }
     // The calm stretch begins with a tap on the pause menu's Continue, in case the random input left it open.
-    std::ofstream(File("input.txt")) << RandomInput(seed, random) << random + 10 << " tap 400 157\n";
+    std::ofstream(File("input.txt")) << input << random + 10 << " tap 400 157\n";
     std::string cmd = "timeout 900 '" + std::string(ZUVOZ_BIN) + "' --headless --seed " + std::to_string(seed) +
                       " --storage '" + File("storage") + "' --frames " + std::to_string(frames) + " --input '" +
-                      File("input.txt") + "' --log '" + File("log.txt") + "'";
+                      File("input.txt") + "' --log '" + File("log.txt") + "'" +
+                      (fromTitle ? " --param DirectStart=0 --param LocalStorage=1" : "");
     std::vector<int> looks;
     for (int f = random + kLookEvery; f <= frames; f += kLookEvery) {
         looks.push_back(f);
@@ -152,8 +182,8 @@ TEST_P(RandomPlayTest, EndsWhereTheGameGoesOn) {
     }
 
     // The finish screen's exit button ends the run early, with the end reached; so does the pause menu's
-    // exit, which the player chose.
-    const bool left = log.find("onExitClick") != std::string::npos;
+    // exit, which the player chose (with storage on it saves first, and Back on the paused game does it too).
+    const bool left = log.find("onExitClick") != std::string::npos || log.find("ExitAfterSave") != std::string::npos;
     bool goesOn = log.find("Mandamos a :Demo") != std::string::npos || left;
     for (size_t i = 0; i < looks.size() && !goesOn; ++i) {
         const std::string text = ReadAll(File("dump" + std::to_string(looks[i]) + ".json"));
@@ -161,13 +191,14 @@ TEST_P(RandomPlayTest, EndsWhereTheGameGoesOn) {
         const json dump = json::parse(text);
         Screen screen;
         for (const auto& o : dump["objects"]) screen.objects[o["path"].get<std::string>()] = &o;
-        goesOn = screen.QuestionWaiting() || screen.PauseMenuShown();
+        goesOn = screen.QuestionWaiting() || screen.PauseMenuShown() || (fromTitle && screen.TitleShown());
     }
     EXPECT_TRUE(goesOn) << "seed " << seed
                         << ": no question or pause menu came and the game did not finish; log tail:\n"
                         << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomPlayTest, ::testing::ValuesIn(Seeds()));
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomPlayTest, ::testing::ValuesIn(Runs(false)));
+INSTANTIATE_TEST_SUITE_P(TitleSeeds, RandomPlayTest, ::testing::ValuesIn(Runs(true)));
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "app/shell/Behaviours.h"
 #include "engine/core/Document.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/core/EngineLog.h"
 #include "engine/core/MainLoop.h"
 #include "engine/presentation/Languages.h"
 #include "fixtures/EngineFixture.h"

@@ -20,6 +20,7 @@
 #include "engine/persistence/Files.h"
 
 #include "fixtures/HeadlessRun.h"
+#include "fixtures/TempDir.h"
 #include "fixtures/TextFile.h"
 
 namespace {
@@ -91,15 +92,8 @@ struct GameRun : fixtures::HeadlessRun {
 
 class SavedGameStoryTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "zuvoz-saved-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        if (!HasFailure()) fs::remove_all(dir_, ec);
-    }
+    void SetUp() override { ASSERT_FALSE(dir_.empty()); }
+    void TearDown() override { tmp_.keep = HasFailure(); }
 
     // One run of the program on the storage folder `storage`; the options and the input lines are added.
     GameRun Run(const std::string& storage, const std::string& options, const std::vector<std::string>& input,
@@ -112,7 +106,8 @@ protected:
                                       input, dumps, 600)};
     }
 
-    fs::path dir_;
+    fixtures::TempDir tmp_{"zuvoz-saved"};
+    const fs::path dir_ = tmp_.path;
     int runs_ = 0;
 };
 

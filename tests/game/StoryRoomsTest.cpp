@@ -10,14 +10,14 @@
 #include "app/shell/Behaviours.h"
 #include "engine/core/Document.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/core/EngineLog.h"
 #include "engine/core/Lookups.h"
 #include "engine/core/MainLoop.h"
 #include "engine/presentation/Dialogs.h"
 #include "engine/presentation/Languages.h"
 #include "engine/tasks/Task.h"
 #include "engine/world/Characters.h"
-#include "engine/world/Flows.h"
+#include "engine/world/FlowRecords.h"
 #include "engine/world/Item.h"
 #include "engine/world/Scene.h"
 #include "fixtures/EngineFixture.h"
@@ -203,7 +203,8 @@ protected:
     std::string Language() const override { return "English"; }
 };
 
-TEST_F(EnglishStoryRoomsTest, EveryCommentAndLineIsThePlaceholder) {
+// The English track is the placeholder throughout: every comment and line shows its Spanish text instead.
+TEST_F(EnglishStoryRoomsTest, EveryCommentAndLineShowsItsSpanishText) {
     for (const auto& [flow, task] : {std::pair{"DELAY_CUARTO_CELULAR_REGRESA", "COMENTA_GANASTE"},
                                      {"DELAY_CUARTO_CELULAR_GANA1", "COMENTA_GANASTE"},
                                      {"DELAY_CUARTO_CELULAR_PIERDE1", "COMENTA_GANASTE"},
@@ -223,12 +224,16 @@ TEST_F(EnglishStoryRoomsTest, EveryCommentAndLineIsThePlaceholder) {
         ASSERT_TRUE(f) << flow;
         objTask* comment = f->FindTask(task);
         ASSERT_TRUE(comment) << flow << " " << task;
-        EXPECT_EQ(comment->PanelText.asText(), "MSG_ENGLISH") << flow << " " << task;
+        EXPECT_EQ(comment->Messages[2], "MSG_ENGLISH") << flow << " " << task;
+        EXPECT_EQ(comment->PanelText.asText(), comment->Messages[1]) << flow << " " << task;
     }
     objBlockAdmin* admin = BlockAdmin();
     ASSERT_TRUE(admin);
-    for (const char* name : {"ABUELITA_15", "ABUELITA_20", "NIETO_1", "NIETO_4", "ABUELA_PIERDE_1", "ABUELA_PIERDE_6"})
-        EXPECT_EQ(admin->Blocks[admin->FindBlockIndex(name)]->Texto, "MSG_ENGLISH") << name;
+    for (const char* name : {"ABUELITA_15", "ABUELITA_20", "NIETO_1", "NIETO_4", "ABUELA_PIERDE_1", "ABUELA_PIERDE_6"}) {
+        const std::string& text = admin->Blocks[admin->FindBlockIndex(name)]->Texto;
+        EXPECT_FALSE(text.empty()) << name;
+        EXPECT_NE(text, "MSG_ENGLISH") << name;
+    }
 }
 
 }  // namespace

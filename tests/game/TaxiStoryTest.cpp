@@ -14,6 +14,8 @@
 #include <sstream>
 #include <vector>
 
+#include "fixtures/HeadlessRun.h"
+#include "fixtures/TempDir.h"
 #include "fixtures/TextFile.h"
 
 namespace {
@@ -22,8 +24,8 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 // The answer buttons of both question clips, in stage coordinates.
-constexpr const char* kFirstAnswer = "400 290";
-constexpr const char* kSecondAnswer = "400 380";
+constexpr const char* kFirstAnswer = "400 324";
+constexpr const char* kSecondAnswer = "400 384";
 // The lady at the corner while she hails the taxi.
 constexpr const char* kLady = "270 330";
 
@@ -86,9 +88,9 @@ private:
 class TaxiStoryTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        std::string pattern = (fs::temp_directory_path() / "zuvoz-taxi-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+        tmp_ = std::make_unique<fixtures::TempDir>("zuvoz-taxi");
+        ASSERT_FALSE(tmp_->path.empty());
+        dir_ = tmp_->path;
         std::ofstream(dir_ / "input.txt") << Frames::TapDuringSituation << " tap " << kFirstAnswer << "\n"
                                           << Frames::TapOnTheLady << " tap " << kLady << "\n"
                                           << Frames::AnswerNada << " tap " << kFirstAnswer << "\n"
@@ -104,10 +106,7 @@ protected:
         exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         log_ = ReadAll(dir_ / "log.txt");
     }
-    static void TearDownTestSuite() {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
+    static void TearDownTestSuite() { tmp_.reset(); }
 
     static Tree At(const std::string& what) {
         std::ifstream in(dir_ / (what + ".json"));
@@ -124,6 +123,7 @@ protected:
         return flows;
     }
 
+    static inline std::unique_ptr<fixtures::TempDir> tmp_;
     static inline fs::path dir_;
     static inline int exitCode_ = -1;
     static inline std::string log_;
@@ -215,6 +215,37 @@ TEST_F(TaxiStoryTest, TheSecondQuestionComesBackAfterTheWrongAnswerAndTheRightOn
     const Tree street = At("street");
     EXPECT_FALSE(street.Shown(kTaxi));
     EXPECT_TRUE(street.Shown("root/mcCuartoCelular"));
+}
+
+// From the loading screen to the introduction the taxi room shows only behind its curtain, both when the game
+// starts at once and on the title road (here with English chosen, whose introduction reads in Spanish).
+TEST(TaxiOpeningTest, NothingOfTheStreetShowsBeforeTheCurtain) {
+    struct Road {
+        const char* args;
+        std::vector<std::string> taps;
+        int from, to;  // the frames looked at, from the loading screen into the introduction
+    } roads[] = {
+        {"", {}, 1, 40},
+        {"--param DirectStart=0",
+         {"60 tap 400 482", "70 tap 400 215", "80 tap 400 308", "100 tap 400 498"},  // language, English, play, go
+         101, 140},
+    };
+    for (const Road& road : roads) {
+        const fixtures::TempDir dir("zuvoz-opening");
+        ASSERT_FALSE(dir.path.empty());
+        std::vector<int> frames;
+        for (int f = road.from; f <= road.to; ++f) frames.push_back(f);
+        const fixtures::HeadlessRun run = fixtures::RunHeadless(
+            dir.path, "--headless --storage storage --frames " + std::to_string(road.to) + " " + road.args, road.taps,
+            frames, 300);
+        for (int f : frames) {
+            const Tree tree(run.dumps.at(f));
+            EXPECT_TRUE(!tree.Shown(kTaxi) || tree.Shown(kTaxi + "/mcCortina")) << road.args << " frame " << f;
+        }
+        const Tree last(run.dumps.at(road.to));
+        EXPECT_TRUE(last.Shown(kTaxi + "/mcFenwo")) << road.args;
+        EXPECT_NE(last.Balloon().find("¡Hola! Soy Fenwo"), std::string::npos) << road.args << " " << last.Balloon();
+    }
 }
 
 }  // namespace

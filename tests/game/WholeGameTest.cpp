@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/TempDir.h"
 #include "fixtures/TextFile.h"
 
 namespace {
@@ -56,15 +58,7 @@ const json* Object(const json& dump, const std::string& path) {
 
 class WholeGameTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "zuvoz-game-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
+    void SetUp() override { ASSERT_FALSE(dir_.empty()); }
 
     std::string File(const std::string& name) const { return (fs::path(dir_) / name).string(); }
 
@@ -170,7 +164,8 @@ protected:
     }
     int Started(const std::string& flow) const { return CountOf(ReadAll(File("log.txt")), "Se inicia el flujo: " + flow); }
 
-    std::string dir_;
+    fixtures::TempDir tmp_{"zuvoz-game"};
+    const std::string dir_ = tmp_.path;
     std::vector<std::string> taps_;
     int from_ = 1;
     std::map<std::string, int> expected_;  // outcome flow -> times it must have started
@@ -189,6 +184,22 @@ TEST_F(WholeGameTest, RightAnswersReachTheFinishLabel) {
     EXPECT_EQ(Started("DELAY_CUARTO_UNIVERSIDAD_TITULO"), 1);
     EXPECT_EQ(Started("DELAY_CUARTO_ABUELITA_INTRO"), 1);
     EXPECT_EQ(Started("DELAY_CUARTO_UNIVERSIDAD_INTRO"), 1);
+}
+
+// The fixed taps that the frame benchmark and the window script play: they must still be the right answers
+// at the right frames, so a change to the story's timing or answers shows here.
+TEST_F(WholeGameTest, TheRightAnswersScriptPlaysToTheFinish) {
+    std::istringstream script(ReadAll(std::string(ZUVOZ_SCRIPTS_DIR) + "/right-answers.txt"));
+    for (std::string line; std::getline(script, line);) {
+        if (line.empty()) continue;
+        taps_.push_back(line);
+        from_ = std::max(from_, std::stoi(line));
+    }
+    ASSERT_FALSE(taps_.empty());
+    for (const Answer* answer : {&kTaxiAsegura, &kTaxiBolsoPiso, &kCelularGana1, &kCelularGana2, &kAbuelitaCuelga,
+                                 &kUniversidadGana})
+        ++expected_[answer->Outcome];
+    ExpectFinished();
 }
 
 TEST_F(WholeGameTest, EveryWrongAnswerPlaysItsOutcomeAndItsRetry) {

@@ -3,7 +3,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "fixtures/TempDir.h"
 #include "platform/Library.h"
+#include "platform/TextLayout.h"
 #include "tests/platform/ServicesTestSupport.h"
 
 namespace {
@@ -287,12 +289,28 @@ TEST_F(ArtLoader, NestingDeeperThanTheLimitIsCut) {
         lib.loadText(c.document, "deep.json");
         EXPECT_EQ(anyContains(lib.errors(), {"deep.json", "deeper than 32 levels"}), c.cut)
             << c.document.size() << ::testing::PrintToString(lib.errors());
+        // An inline symbol's id is its path: a line names it once, not once a level.
+        for (const std::string& line : lib.errors()) {
+            const size_t first = line.find("symbol 'L0");
+            EXPECT_EQ(line.find("symbol 'L0", first + 1), std::string::npos) << line;
+        }
         // Whatever was kept, no symbol holds more than 32 levels.
         int levels = 0;
         for (const rt::SymbolDef* s = lib.symbol("L0"); s; ++levels)
             s = s->children.empty() ? nullptr : lib.symbol(s->children[0].symbol);
         EXPECT_GE(levels, 30);
         EXPECT_LE(levels, 32);
+    }
+}
+
+TEST_F(ArtLoader, ATextLongerThanTheBoundIsLeftEmpty) {
+    for (size_t length : {rt::kMaxTextBytes, rt::kMaxTextBytes + 1}) {
+        rt::Library lib;
+        lib.loadText(R"({"symbols": [{"id": "T", "kind": "text", "text": ")" + std::string(length, 'a') + R"("}]})",
+                     "long.json");
+        const bool cut = length > rt::kMaxTextBytes;
+        EXPECT_EQ(anyContains(lib.errors(), {"symbol 'T'", "'text'", "more than 10000"}), cut);
+        EXPECT_EQ(lib.symbol("T")->text.text.size(), cut ? 0 : length);
     }
 }
 
@@ -304,6 +322,36 @@ TEST_F(ArtLoader, SymbolThatHoldsItselfLosesTheClosingChild) {
     ASSERT_NE(lib.symbol("A"), nullptr);
     ASSERT_EQ(lib.symbol("A")->children.size(), 1u);
     EXPECT_EQ(lib.symbol("A")->children[0].symbol, "B");
+}
+
+// A child lives within its parent's frames: a span that ends (or lies wholly) beyond them is reported and
+// cut at the parent's last frame.
+TEST_F(ArtLoader, AChildSpanBeyondItsParentsFramesIsReportedAndClamped) {
+    struct Case {
+        const char* child;
+        const char* reported;
+        int start, end;
+    } cases[] = {
+        {R"("start": 2, "end": 5)", "frames 2-5 lie outside 1-4", 2, 4},
+        {R"("start": 6, "end": 9)", "frames 6-9 lie outside 1-4", 4, 4},
+        {R"("start": 2, "end": 4)", nullptr, 2, 4},
+    };
+    for (const auto& c : cases) {
+        rt::Library lib;
+        const std::string doc = R"({"symbols": [{"id": "A", "frames": 4, "children": [{"name": "mcB", "symbol": "B", )" +
+                                std::string(c.child) + R"(}]}, {"id": "B"}]})";
+        EXPECT_EQ(lib.loadText(doc, "span.json"), c.reported == nullptr) << c.child;
+        if (c.reported) {
+            EXPECT_TRUE(anyContains(lib.errors(), {"span.json", "child 'mcB'", c.reported}))
+                << c.child << ::testing::PrintToString(lib.errors());
+        }
+        const rt::SymbolDef* a = lib.symbol("A");
+        ASSERT_NE(a, nullptr);
+        ASSERT_EQ(a->children.size(), 1u) << c.child;
+        EXPECT_EQ(a->children[0].start, c.start) << c.child;
+        EXPECT_EQ(a->children[0].end, c.end) << c.child;
+        EXPECT_EQ(a->frames, 4) << c.child;
+    }
 }
 
 TEST_F(ArtLoader, LoadsADirectoryAcrossFilesAndSkipsTheDamagedOne) {
@@ -328,11 +376,36 @@ TEST_F(ArtLoader, LoadsADirectoryAcrossFilesAndSkipsTheDamagedOne) {
     EXPECT_TRUE(anyContains(none.errors(), {"missing", "not a directory"}));
 }
 
+// Entries the file system answers with an error (a link loop, a dangling link, a name too long) are reported
+// and left out; a folder named like a document is named and skipped; nothing stops the listing.
+TEST_F(ArtLoader, HostileEntriesOfTheArtFolderAreReportedAndLeftOut) {
+    namespace fs = std::filesystem;
+    fixtures::TempDir tmp;
+    const fs::path art = fs::path(tmp.path) / "art";
+    fs::create_directories(art / "carpeta.json");
+    fs::create_symlink("bucle", art / "bucle");
+    fs::create_symlink("bucle.json", art / "bucle.json");
+    fs::create_symlink("falta.json.real", art / "falta.json");
+    const std::string longName(300, 'a');
+    std::ofstream(art / "sonidos.json") << R"({"root": "Main", "symbols": [{"id": "Main"}],
+        "sounds": [{"name": "sndLargo", "file": ")" + longName + R"(.ogg"}]})";
+    rt::Library lib;
+    EXPECT_FALSE(lib.loadDirectory(art.string()));
+    EXPECT_TRUE(anyContains(lib.errors(), {"carpeta.json", "is not a file"}));
+    EXPECT_TRUE(anyContains(lib.errors(), {"bucle.json", "cannot be read", "symbolic links"}));
+    EXPECT_TRUE(anyContains(lib.errors(), {"falta.json", "cannot be read"}));
+    EXPECT_TRUE(anyContains(lib.errors(), {"sndLargo", "cannot be reached", "too long", "silent"}));
+    EXPECT_EQ(lib.errors().size(), 4u) << ::testing::PrintToString(lib.errors());
+    EXPECT_EQ(lib.rootSymbol(), "Main");
+    // Unreadable documents stop the game; a folder does not.
+    EXPECT_EQ(lib.filesLeftOut().size(), 2u) << ::testing::PrintToString(lib.filesLeftOut());
+}
+
 // Bitmaps are decoded from the art directory once; every fault leaves an empty bitmap and a message naming
 // the file and the symbol.
 TEST_F(ArtLoader, ReadsBitmapsInsideTheArtDirectory) {
     namespace fs = std::filesystem;
-    rt::testing::TempDir tmp;
+    fixtures::TempDir tmp;
     fs::path art = fs::path(tmp.path) / "art";
     fs::create_directories(art / "img");
     auto green = [](int, int) { return 0xFF00FF00u; };

@@ -22,7 +22,7 @@ TEST(HostOptions, ReadsEveryOption) {
     auto r = rt::parseHostOptions({"--headless", "--frames", "30", "--input", input, "--screenshot", "3:a.png",
                                    "--screenshot", "7:dir/b.png", "--dump-tree", "2:t.json", "--storage", "/tmp/s",
                                    "--param", "Language=en", "--param", "Url=a=b", "--log", "log.txt", "--seed",
-                                   "42", "--art", "/tmp/art"});
+                                   "42", "--art", "/tmp/art", "--audio", "heard.wav"});
     ASSERT_TRUE(r.ok()) << r.error;
     const HostOptions& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -42,6 +42,7 @@ TEST(HostOptions, ReadsEveryOption) {
     EXPECT_EQ(o.logFile, "log.txt");
     EXPECT_EQ(o.seed, 42u);
     EXPECT_EQ(o.artDir, "/tmp/art");
+    EXPECT_EQ(o.audioFile, "heard.wav");
     EXPECT_EQ(o.lastScheduledFrame(), 7u);
 }
 
@@ -74,6 +75,8 @@ TEST(HostOptions, RejectsBadArguments) {
         {{"--param", "=x"}, "KEY=VALUE"},
         {{"--param", "novalue"}, "KEY=VALUE"},
         {{"--art", ""}, "--art"},
+        {{"--audio", "a.wav"}, "--audio needs --headless"},  // the window's sound goes to its device
+        {{"--headless", "--audio", "a.wav", "--audio", "b.wav"}, "twice"},
         {{"--frames", "5", "--screenshot", "6:late.png"}, "late.png"},
         {{"--input", "/nonexistent/zuvoz/input.txt"}, "input.txt"},
     };
@@ -118,6 +121,14 @@ TEST(InputScript, ReadsEveryKindOfLine) {
     EXPECT_EQ(e[5].frame, 6u);
 }
 
+TEST(InputScript, ACoordinateTooSmallForADoubleIsZero) {
+    std::string error;
+    auto events = rt::parseInputScript("1 tap 1e-400 -2.5e-999\n", "in", error);
+    ASSERT_TRUE(events) << error;
+    EXPECT_EQ((*events)[0].x, 0);
+    EXPECT_EQ((*events)[0].y, 0);
+}
+
 TEST(InputScript, AHashWordCommentsOutTheRestOfItsLine) {
     // The example of the runtime's documentation, as written there.
     std::string error;
@@ -144,6 +155,7 @@ TEST(InputScript, BadLinesAreErrorsWithTheirNumber) {
         {"tap 1 2", "frame"},        {"0 tap 1 2", "frame"},       {"x back", "frame"},
         {"3", "missing"},            {"3 tap 1", "X and Y"},        {"3 tap 1 y", "numbers"},
         {"3 tap 1 2 3", "X and Y"},  {"3 tap nan 2", "numbers"},    {"3 key", "key name"},
+        {"3 tap 1e400 2", "numbers"},
         {"3 key F13", "F13"},        {"3 back now", "back"},        {"3 swipe 1 2", "swipe"},
         {"3 tap 1 # 2", "X and Y"},  {"3 tap 1 2#", "numbers"},
     };

@@ -8,7 +8,7 @@
 #include "platform/Host.h"
 #include "platform/HostScript.h"
 #include "platform/Services.h"
-#include "platform/Log.h"
+#include "platform/LogSink.h"
 #include "platform/Stage.h"
 #include "platform/WindowHost.h"
 

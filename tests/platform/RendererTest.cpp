@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "fixtures/RenderScene.h"
+#include "fixtures/TempDir.h"
 #include "platform/Library.h"
 #include "platform/Stage.h"
 #include "tests/platform/ServicesTestSupport.h"
@@ -343,7 +344,7 @@ TEST(Renderer, DrawsArtOnTheStageEveryTick) {
 // A bitmap read from the art directory draws its pixels under its transform and alpha; its transparent
 // pixels show what lies below.
 TEST(Renderer, DrawsBitmapsAtTheirPlaceAndScale) {
-    rt::testing::TempDir art;
+    fixtures::TempDir art;
     // 8 x 4: the left half red, the right half blue above and transparent below.
     ASSERT_TRUE(rt::testing::writePng(art.path + "/fondo.png", 8, 4, [](int x, int y) {
         return x < 4 ? 0xFFFF0000u : y < 2 ? 0xFF0000FFu : 0u;

@@ -1,16 +1,14 @@
 #pragma once
-// Small helpers of the runtime's tests: captured log lines, a temporary folder, a library of sounds, PNG files.
+// Small helpers of the runtime's tests: captured log lines, a library of sounds, PNG files.
 #include <cairo.h>
-#include <stdlib.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/Library.h"
-#include "platform/Log.h"
+#include "platform/LogSink.h"
 
 namespace rt::testing {
 
@@ -27,20 +25,6 @@ public:
         return false;
     }
     std::vector<std::string> lines;
-};
-
-// A fresh folder, removed with everything in it.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zuvoz-test-XXXXXX").string();
-        path = mkdtemp(pattern.data()) ? pattern : std::string();
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    std::string path;
 };
 
 // Installs a library holding the given sounds as the current one while it lives.

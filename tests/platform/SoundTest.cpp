@@ -4,18 +4,22 @@
 #include <chrono>
 #include <climits>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <thread>
 
+#include "fixtures/TempDir.h"
 #include "platform/Services.h"
 #include "platform/Sound.h"
+#include "platform/SoundFile.h"
 #include "platform/Stage.h"
 #include "tests/platform/ServicesTestSupport.h"
 
 using namespace rt;
 using rt::testing::LogCapture;
 using rt::testing::SoundLibrary;
-using rt::testing::TempDir;
+using fixtures::TempDir;
 
 namespace {
 
@@ -140,36 +144,130 @@ TEST_F(VirtualSoundTest, CompletionWaitsForTheNextTickWhenThereIsAStage) {
     EXPECT_EQ(completions, 1);
 }
 
+// Stopping and completing both let go of the callback, so a callback that holds its own channel does not
+// keep it alive.
 TEST_F(VirtualSoundTest, ACallbackMayHoldItsOwnChannel) {
-    // Leak check (LeakSanitizer): stop() and completion both let go of the callback.
     auto a = mixer.play("beep");
     a->onComplete([a] {});
     auto b = mixer.play("click");
     b->onComplete([b] {});
-    mixer.frameAdvanced(FrameMs);
-    mixer.stopAll();
+    const std::weak_ptr<Channel> stopped = a, completed = b;
+    mixer.frameAdvanced(FrameMs);  // the click completes
+    mixer.stopAll();               // the beep is stopped
+    a.reset();
+    b.reset();
+    EXPECT_TRUE(stopped.expired());
+    EXPECT_TRUE(completed.expired());
 }
 
-// A 16-bit mono WAV of silence.
-void writeWav(const std::string& path, int ms) {
-    const uint32_t rate = 22050, samples = rate * ms / 1000, bytes = samples * 2;
-    std::ofstream out(path, std::ios::binary);
-    auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-    out.write("RIFF", 4);
-    u32(36 + bytes);
-    out.write("WAVEfmt ", 8);
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(rate);
-    u32(rate * 2);
-    u16(2);
-    u16(16);
-    out.write("data", 4);
-    u32(bytes);
-    std::string silence(bytes, '\0');
-    out.write(silence.data(), bytes);
+// A WAV file as a recording writes it: its header's fields and its samples.
+struct Wav {
+    uint16_t format = 0, channels = 0, bits = 0;
+    uint32_t rate = 0, riffSize = 0, dataSize = 0;
+    std::vector<int16_t> samples;
+};
+
+Wav ReadWav(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Wav w;
+    if (bytes.size() < 44) return w;
+    auto u = [&](size_t at, int n) {
+        uint32_t v = 0;
+        for (int i = 0; i < n; ++i) v |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + i])) << (8 * i);
+        return v;
+    };
+    w.riffSize = u(4, 4);
+    w.format = static_cast<uint16_t>(u(20, 2));
+    w.channels = static_cast<uint16_t>(u(22, 2));
+    w.rate = u(24, 4);
+    w.bits = static_cast<uint16_t>(u(34, 2));
+    w.dataSize = u(40, 4);
+    for (size_t at = 44; at + 1 < bytes.size(); at += 2) w.samples.push_back(static_cast<int16_t>(u(at, 2)));
+    return w;
+}
+
+class RecordingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetServices();
+        std::ofstream(dir.path + "/text.ogg") << "not a sound";
+        std::filesystem::create_directory(dir.path + "/folder.ogg");
+    }
+    TempDir dir;
+    std::string tickFile = ZUVOZ_FIXTURES_DIR "/sound/tick.ogg";  // 100 ms: 1000 Hz left, 1500 Hz right
+    SoundLibrary sounds{{{"tick", 100, tickFile},
+                         {"quiet", 100},
+                         {"gone", 100, dir.path + "/gone.ogg"},
+                         {"text", 100, dir.path + "/text.ogg"},
+                         {"folder", 100, dir.path + "/folder.ogg"}}};
+};
+
+TEST_F(RecordingTest, EachFrameAddsWhatPlaysAtItsVolumeUnderTheMasterVolume) {
+    std::string why;
+    auto tick = sound::decodeFile(tickFile, why);
+    ASSERT_TRUE(tick) << why;
+    ASSERT_EQ(tick->frames(), 4410);
+    ASSERT_NE(tick->data[100], tick->data[101]);  // the two sides differ
+    const std::string out = dir.path + "/out.wav";
+    {
+        LogCapture log;
+        VirtualMixer mixer;
+        ASSERT_TRUE(mixer.recordTo(out, why)) << why;
+        mixer.play("tick", 0, 2);       // twice from the start
+        mixer.play("tick", 50, 1, 0.5);  // its second half, at half volume
+        mixer.play("quiet");            // no file: silent
+        mixer.play("gone");             // its file is missing: silent
+        for (int f = 0; f < 3; ++f) mixer.frameAdvanced(FrameMs);
+        mixer.setMasterVolume(0.25);
+        mixer.frameAdvanced(FrameMs);  // the end of the second loop, at a quarter
+        mixer.frameAdvanced(1000);     // a frame at one frame a second: a second of silence
+        EXPECT_TRUE(mixer.finishRecording());
+    }
+    const Wav wav = ReadWav(out);
+    EXPECT_EQ(wav.format, 1);
+    EXPECT_EQ(wav.channels, 2);
+    EXPECT_EQ(wav.bits, 16);
+    EXPECT_EQ(wav.rate, 44100u);
+    const size_t frames = 4 * 2205 + 44100;
+    ASSERT_EQ(wav.samples.size(), 2 * frames);
+    EXPECT_EQ(wav.dataSize, frames * 4);
+    EXPECT_EQ(wav.riffSize, 36 + frames * 4);
+    size_t wrong = 0;
+    for (size_t i = 0; i < 2 * frames; ++i) {
+        const size_t at = i / 2, side = i % 2;
+        double expected = 0;
+        if (at < 8820) expected += tick->data[2 * (at % 4410) + side];
+        if (at < 2205) expected += 0.5 * tick->data[2 * (2205 + at) + side];
+        if (at >= 3 * 2205) expected *= 0.25;
+        if (std::abs(wav.samples[i] - expected) > 1) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0u);
+}
+
+TEST_F(RecordingTest, AFileThatCannotBePlayedIsNamedOnceAndPlaysSilently) {
+    for (bool recording : {false, true}) {
+        SCOPED_TRACE(recording ? "recording" : "not recording");
+        VirtualMixer mixer;
+        std::string why;
+        if (recording) {
+            ASSERT_TRUE(mixer.recordTo(dir.path + "/out.wav", why)) << why;
+        }
+        LogCapture log;
+        int ends = 0;
+        for (const char* name : {"gone", "text", "folder", "gone", "text", "folder", "tick"}) {
+            auto channel = mixer.play(name);
+            ASSERT_TRUE(channel) << name;
+            channel->onComplete([&] { ++ends; });
+        }
+        for (int f = 0; f < 3; ++f) mixer.frameAdvanced(FrameMs);
+        EXPECT_EQ(ends, 7);
+        ASSERT_EQ(log.lines.size(), 3u);  // once each; the good file says nothing
+        EXPECT_EQ(log.lines[0], "WARNING: the sound gone cannot be played from \"" + dir.path +
+                                    "/gone.ogg\" (No such file or directory); it plays silently");
+        EXPECT_NE(log.lines[1].find("text.ogg\" (not Ogg Vorbis audio)"), std::string::npos) << log.lines[1];
+        EXPECT_NE(log.lines[2].find("folder.ogg\" (the file could not be read)"), std::string::npos) << log.lines[2];
+    }
 }
 
 class SdlSoundTest : public ::testing::Test {
@@ -179,7 +277,6 @@ protected:
         const char* old = getenv("SDL_AUDIODRIVER");
         savedDriver = old ? old : "";
         hadDriver = old != nullptr;
-        writeWav(wav, 100);
     }
     void TearDown() override {
         if (hadDriver)
@@ -196,14 +293,14 @@ protected:
         }
     }
     TempDir dir;
-    std::string wav = dir.path + "/tick.wav";
+    std::string tickFile = ZUVOZ_FIXTURES_DIR "/sound/tick.ogg";  // 100 ms
     std::string savedDriver;
     bool hadDriver = false;
 };
 
 TEST_F(SdlSoundTest, WithoutAnAudioDeviceSoundsStillComplete) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    SoundLibrary sounds{{{"tick", 300, wav}}};
+    SoundLibrary sounds{{{"tick", 300, tickFile}}};
     LogCapture log;
     SdlMixer mixer;
     int completions = 0;
@@ -222,7 +319,7 @@ TEST_F(SdlSoundTest, WithoutAnAudioDeviceSoundsStillComplete) {
 
 TEST_F(SdlSoundTest, PlaysFilesOnTheDeviceAndReportsTheirEnd) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    SoundLibrary sounds{{{"tick", 5000, wav}, {"silent", 100}, {"broken", 100, dir.path + "/missing.wav"}}};
+    SoundLibrary sounds{{{"tick", 5000, tickFile}, {"silent", 100}, {"broken", 100, dir.path + "/missing.wav"}}};
     SdlMixer mixer;
     int ends = 0, stoppedEnds = 0, silentEnds = 0;
     auto tick = mixer.play("tick", 0, 2);
@@ -256,7 +353,7 @@ TEST_F(SdlSoundTest, PlaysFilesOnTheDeviceAndReportsTheirEnd) {
 
 TEST_F(SdlSoundTest, ChannelsOutliveTheirMixer) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    SoundLibrary sounds{{{"tick", 100, wav}}};
+    SoundLibrary sounds{{{"tick", 100, tickFile}}};
     std::shared_ptr<Channel> channel;
     {
         SdlMixer mixer;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "fixtures/TempDir.h"
 #include "platform/Services.h"
 #include "platform/Stage.h"
 #include "platform/Storage.h"
@@ -11,7 +12,7 @@
 
 using namespace rt;
 using rt::testing::LogCapture;
-using rt::testing::TempDir;
+using fixtures::TempDir;
 namespace fs = std::filesystem;
 
 namespace {

@@ -52,6 +52,15 @@ TEST(TextLayout, WrapsAtTheWidthAndTheHeightFollows) {
     EXPECT_LE(rt::measureText("Supercalifragilisticoespialidoso", format(), 60, true).width, 60);
 }
 
+TEST(TextLayout, OnlyTheFirstBytesUpToTheBoundAreLaidOut) {
+    // Lines past the bound are not laid out; a character across it is left out whole.
+    const std::string within = std::string(rt::kMaxTextBytes - 1, 'a') + "\n";
+    const rt::TextMetrics cut = rt::measureText(within, format(), 0, true);
+    EXPECT_EQ(rt::measureText(within + "b\nc\nd", format(), 0, true).lines, cut.lines);
+    const std::string narrow = std::string(rt::kMaxTextBytes - 1, 'a');
+    EXPECT_EQ(rt::measureText(narrow + "\xC3\xA9", format(), 0, false).width, rt::measureText(narrow, format(), 0, false).width);
+}
+
 TEST(TextLayout, LineBreaksCountOnlyInMultilineText) {
     EXPECT_EQ(rt::measureText("uno\ndos\rtres", format(), 0, true).lines, 3);
     EXPECT_EQ(rt::measureText("uno\ndos\rtres", format(), 0, false).lines, 1);

@@ -197,6 +197,30 @@ TEST_F(ChildrenTest, ChildrenExistWithinTheirSpansAndKeepTheirIdentity) {
     EXPECT_EQ(clip->getChildByName("mcC"), nullptr);
 }
 
+// Many placements entering at once, in any depth order, stand by depth (equal depths in placement order)
+// under the children code added, and those entering later go among them by depth.
+TEST(Timeline, ManyChildrenEnteringTogetherStandByDepth) {
+    World w;
+    std::vector<Placement> placements;
+    const int depths[] = {7, 3, 9, 3, 1, 8, 5, 5, 2, 6};
+    for (int k = 0; k < 10; ++k) placements.push_back(place("c" + std::to_string(k), "box", k < 8 ? 1 : 2, 3, {}, depths[k]));
+    w.lib.addSymbol(testing::clipSymbol("many", 3, placements));
+    auto clip = w.clip("many");
+    auto code = makeShape();
+    code->setName("code");
+    clip->addChild(code);
+    auto names = [&] {
+        std::string out;
+        for (auto& c : clip->children()) out += c->name() + " ";
+        return out;
+    };
+    EXPECT_EQ(names(), "c4 c1 c3 c6 c7 c0 c5 c2 code ");
+    clip->gotoAndStop(2);
+    EXPECT_EQ(names(), "c4 c8 c1 c3 c6 c7 c9 c0 c5 c2 code ");
+    clip->gotoAndStop(1);
+    EXPECT_EQ(names(), "c4 c1 c3 c6 c7 c0 c5 c2 code ");
+}
+
 TEST_F(ChildrenTest, TweensMoveChildrenUntilCodeSetsTheirTransform) {
     DisplayObject* a = clip->getChildByName("mcA");
     w.stage->tick();  // frame 2: a third of the way

@@ -5,7 +5,7 @@
 #include "engine/core/ContentHooks.h"
 #include "engine/core/Document.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/core/EngineLog.h"
 #include "engine/core/MainLoop.h"
 #include "engine/core/Variables.h"
 #include "engine/presentation/Languages.h"

@@ -3,10 +3,10 @@
 #include "engine/core/Document.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
-#include "engine/core/Log.h"
+#include "engine/core/EngineLog.h"
 #include "engine/core/MainLoop.h"
 #include "engine/tasks/Task.h"
-#include "engine/world/Flows.h"
+#include "engine/world/FlowRecords.h"
 #include "fixtures/EngineFixture.h"
 #include "platform/Services.h"
 

@@ -2,8 +2,8 @@
 
 #include "engine/core/Document.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
-#include "engine/world/Flows.h"
+#include "engine/core/EngineLog.h"
+#include "engine/world/FlowRecords.h"
 #include "fixtures/EngineFixture.h"
 #include "platform/Services.h"
 

@@ -6,13 +6,13 @@
 #include "engine/core/Document.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
-#include "engine/core/Log.h"
+#include "engine/core/EngineLog.h"
 #include "engine/core/Lookups.h"
 #include "engine/core/MainLoop.h"
 #include "engine/presentation/Inventario.h"
 #include "engine/core/PauseControl.h"
 #include "engine/tasks/Task.h"
-#include "engine/world/Flows.h"
+#include "engine/world/FlowRecords.h"
 #include "fixtures/EngineFixture.h"
 
 namespace {

@@ -4,10 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/AdHooks.h"
 #include "engine/core/ClipUtils.h"
 #include "engine/core/Document.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/core/EngineLog.h"
+#include "engine/core/GameLife.h"
 #include "engine/core/Lookups.h"
 #include "engine/core/MainLoop.h"
 #include "engine/core/PauseControl.h"
@@ -32,7 +34,8 @@ protected:
         taxi = AddClip(room, "mcTaxi", 30);
         menu = doc.Child("mcExit");
         AddClip(menu, "mcSaving")->setVisible(false);
-        for (const char* op : {"AddExitListeners", "RemoveExitListeners", "SetGameButtons", "ShowExitMenu"}) {
+        for (const char* op : {"AddExitListeners", "RemoveExitListeners", "SetGameButtons", "ShowExitMenu",
+                               "ShowSaveFailed"}) {
             menu->setOperation(op, [this, op](const rt::List& args) {
                 calls.push_back(std::string(op) + (args.empty() ? "" : args[0].asBool() ? "(1)" : "(0)"));
                 return rt::Value();
@@ -162,7 +165,7 @@ TEST_F(PauseControlTest, SaveRoadsAndTheirFailure) {
             EXPECT_EQ(r, PauseResult::SaveFailed);
             EXPECT_TRUE(menu->visible());
             EXPECT_TRUE(menu->mouseEnabled());
-            EXPECT_EQ(calls, (std::vector<std::string>{"AddExitListeners", "SetGameButtons(1)"}));
+            EXPECT_EQ(calls, (std::vector<std::string>{"AddExitListeners", "SetGameButtons(1)", "ShowSaveFailed"}));
             HandleBackPressed();  // the player can leave the pause
             Frame();
         } else {
@@ -191,6 +194,96 @@ TEST_F(PauseControlTest, SaveRoadsAndTheirFailure) {
     EXPECT_FALSE(e.AutoSavePending);
     EXPECT_FALSE(e.SaveRequested);
     EXPECT_EQ(saves, 1);
+}
+
+// Back, Ctrl or a focus loss while an auto-save opens its menu or saves is taken once the save has ended:
+// the game does not play on unattended. A failed save keeps the game paused, which is what was asked.
+TEST_F(PauseControlTest, RequestsDuringAnAutoSaveAreTakenOnceItEnds) {
+    struct Case {
+        const char* what;
+        int atFrame;  // of the auto-save's frames: 0 before the pause is entered, 1 opening, 4 saving
+        bool focusLoss;
+        SaveResult result;
+    } cases[] = {
+        {"Back before the pause is entered", 0, false, SaveResult::Saved},
+        {"Back while the menu opens", 1, false, SaveResult::Saved},
+        {"Ctrl while saving", 4, false, SaveResult::Saved},
+        {"focus lost while the menu opens", 1, true, SaveResult::Saved},
+        {"focus lost while saving", 4, true, SaveResult::Saved},
+        {"Back while saving, the save fails", 4, false, SaveResult::Failed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        Engine& e = engine();
+        saves = 0;
+        saveResult = c.result;
+        e.AutoSavePending = true;
+        HandleBackPressed();
+        for (int frame = 0; frame <= 6; ++frame) {
+            if (frame == c.atFrame) {
+                if (c.focusLoss) onApplicationDeactivate();
+                else HandleBackPressed();
+            }
+            CheckDeactivation();
+            Frame();
+        }
+        EXPECT_EQ(saves, 1);
+        EXPECT_FALSE(e.AutoSavePending);
+        // Paused again (or still), with the menu live and nothing pending.
+        for (int i = 0; i < 4; ++i) {
+            CheckDeactivation();
+            Frame();
+        }
+        EXPECT_EQ(e.GameState, Engine::GAME_PAUSED);
+        EXPECT_TRUE(menu->visible());
+        EXPECT_TRUE(menu->mouseEnabled());
+        EXPECT_FALSE(e.BackPressed || e.BackAfterSave || e.AppDeactivated || e.SaveRequested);
+        HandleBackPressed();  // Continue
+        Frame();
+        EXPECT_EQ(e.GameState, Engine::GAME_RUNNING);
+    }
+}
+
+// The end of an ad puts an auto-save that is not long overdue off by 30 seconds and brings the music back;
+// the end of an ad before the game lets the start-up go on.
+TEST_F(PauseControlTest, TheEndOfAnAdPutsTheAutoSaveOffAndBringsTheMusicBack) {
+    Engine& e = engine();
+    rt::Library library;
+    library.loadText(R"({"sounds": [{"name": "calle", "lengthMs": 60000}]})", "test");
+    rt::Library::setCurrent(&library);
+    e.AmbientMusicOn = true;
+    e.curScene->PlayAmbientalSound("calle", false, true);
+    struct Case {
+        int played, saved;  // frames
+        double seconds;     // since the save, after the ad
+        int savedAfter;
+    } cases[] = {
+        {20 * 305, 0, 275, 600},                // 5 s overdue: 30 s later
+        {20 * 10, 0, 1, 200},                   // 10 s played: the clock's origin moves up to now
+        {20 * 320, 20 * 5, 315, 20 * 5},        // 15 s overdue: unchanged
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.played);
+        e.NewVersion = c.played;
+        e.NewVersionSaved = c.saved;
+        ShowAd();  // no ad to show: it ends at once
+        EXPECT_EQ(e.SecondsSinceSave, c.seconds);
+        EXPECT_EQ(e.NewVersionSaved, c.savedAfter);
+        EXPECT_EQ(mixer->playingSounds(), (std::vector<std::string>{"calle"}));
+        EXPECT_FALSE(e.ShowingAd);
+    }
+    rt::Library::setCurrent(nullptr);
+
+    auto root = fixtures::MakeClip("root", 3);
+    root->gotoAndStop(1);
+    doc.stage->addChild(root);
+    document().Root = root;
+    e.ShowingAd = true;
+    ResumeGameAfterAd();
+    EXPECT_TRUE(root->isPlaying());
+    EXPECT_FALSE(e.ShowingAd);
+    EXPECT_NE(logState().LogText.find("Se cerro el anuncio del Preloader"), std::string::npos);
 }
 
 TEST_F(PauseControlTest, SceneMusicStopsForThePauseAndComesBackIncludingWhenSwitchedOnInTheMenu) {

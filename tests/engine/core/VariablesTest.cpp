@@ -3,7 +3,7 @@
 #include <set>
 
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/core/EngineLog.h"
 #include "engine/core/Lookups.h"
 #include "engine/core/Values.h"
 #include "engine/core/Variables.h"

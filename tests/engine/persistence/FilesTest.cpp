@@ -8,7 +8,7 @@
 
 #include "engine/core/Document.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/core/EngineLog.h"
 #include "engine/persistence/Files.h"
 #include "platform/Display.h"
 #include "platform/Services.h"

@@ -3,7 +3,12 @@
 // the previous save, and the codec's tokens.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <functional>
+#include <map>
+#include <sstream>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -11,7 +16,7 @@
 #include "engine/core/ClipUtils.h"
 #include "engine/core/Document.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/core/EngineLog.h"
 #include "engine/core/MainLoop.h"
 #include "engine/core/Values.h"
 #include "engine/persistence/Files.h"
@@ -25,12 +30,13 @@
 #include "engine/tasks/Task.h"
 #include "engine/world/Characters.h"
 #include "engine/world/CustomData.h"
-#include "engine/world/Flows.h"
+#include "engine/world/FlowRecords.h"
 #include "engine/world/Groups.h"
 #include "engine/world/Item.h"
 #include "engine/world/Scene.h"
 #include "engine/world/SortRules.h"
 #include "fixtures/EngineFixture.h"
+#include "fixtures/TextFile.h"
 #include "platform/Display.h"
 #include "platform/Services.h"
 #include "platform/Storage.h"
@@ -123,7 +129,10 @@ bool Change(P p, char letter) {
     else if constexpr (std::is_same_v<T, std::shared_ptr<rt::Clip>>) *p = std::static_pointer_cast<rt::Clip>(clip->self());
     else if constexpr (std::is_same_v<T, std::shared_ptr<rt::DisplayObject>>) *p = clip->self();
     else if constexpr (std::is_same_v<T, List1<std::string>>) p->Add("zz");
-    else if constexpr (std::is_same_v<T, List1<rt::Value>>) p->Add(7);
+    else if constexpr (std::is_same_v<T, List1<rt::Value>>) {
+        const rt::Value seven(7);  // not a temporary: GCC 12 at -O2 takes its move for a read of unset members
+        p->Add(seven);
+    }
     else if constexpr (std::is_same_v<T, List1<objFriend*>>) p->Add(e.Friends[1]);
     else if constexpr (std::is_same_v<T, List1<objTask*>>) p->Add(e.Tasks[1]);
     else if constexpr (std::is_same_v<T, List1<std::shared_ptr<rt::DisplayObject>>>) p->Add(clip->self());
@@ -170,7 +179,10 @@ void RoundTripEachField(const std::vector<FieldSpec<Obj>>& table, Obj& obj, cons
     }
 }
 
-TEST_F(SavedGameTest, EveryRecordReadsBackFieldByFieldThroughItsTable) {
+// Every record's table with an object of its kind (a voice with its track and gestures, two dialogue blocks, a
+// sort rule, a mini-game and a scene group made for it): visit(name, table, object).
+template <class Visit>
+void ForEachRecord(Visit visit) {
     Engine& e = engine();
     objItem* item = e.Items[3];
     objVoice* voice = e.Voices.Emplace(item);
@@ -183,24 +195,109 @@ TEST_F(SavedGameTest, EveryRecordReadsBackFieldByFieldThroughItsTable) {
     objSortRule rule("REGLA", e.Scenes[1]);
     objMinigame game("JUEGO", nullptr);
     objSceneGroup group("GRUPO");
-    objMovieCharacter* character = e.MovieCharacters.Count() > 0 ? e.MovieCharacters[1] : nullptr;
     InventoryState inventory;
 
-    RoundTripEachField(SaveUtil::EngineFields(), e, "Engine");
-    RoundTripEachField(SaveUtil::InventoryFields(), inventory, "Inventario");
-    RoundTripEachField(SaveUtil::ItemFields(), *item, "Item");
-    RoundTripEachField(SaveUtil::SortRuleFields(), rule, "SortRule");
-    RoundTripEachField(SaveUtil::SceneFields(), *e.Scenes[1], "Scene");
-    RoundTripEachField(SaveUtil::FriendFields(), *e.Friends[2], "Friend");
-    if (character) RoundTripEachField(SaveUtil::MovieCharacterFields(), *character, "MovieCharacter");
-    RoundTripEachField(SaveUtil::TaskFields(), *e.Tasks[2], "Task");
-    RoundTripEachField(SaveUtil::BlockAdminFields(), *e.BlockAdmin, "BlockAdmin");
-    RoundTripEachField(SaveUtil::BlockFields(), *e.BlockAdmin->Block(1), "Block");
-    RoundTripEachField(SaveUtil::MinigameFields(), game, "Minigame");
-    RoundTripEachField(SaveUtil::VoiceFields(), *voice, "Voice");
-    RoundTripEachField(SaveUtil::DialogFields(), *dialog, "Dialog");
-    RoundTripEachField(SaveUtil::GestureFields(), *voice->GestoOjo, "Gesture");
-    RoundTripEachField(SaveUtil::SceneGroupFields(), group, "SceneGroup");
+    visit("Engine", SaveUtil::EngineFields(), e);
+    visit("Inventory", SaveUtil::InventoryFields(), inventory);
+    visit("Item", SaveUtil::ItemFields(), *item);
+    visit("SortRule", SaveUtil::SortRuleFields(), rule);
+    visit("Scene", SaveUtil::SceneFields(), *e.Scenes[1]);
+    visit("Friend", SaveUtil::FriendFields(), *e.Friends[2]);
+    if (e.MovieCharacters.Count() > 0) visit("MovieCharacter", SaveUtil::MovieCharacterFields(), *e.MovieCharacters[1]);
+    visit("Task", SaveUtil::TaskFields(), *e.Tasks[2]);
+    visit("BlockAdmin", SaveUtil::BlockAdminFields(), *e.BlockAdmin);
+    visit("Block", SaveUtil::BlockFields(), *e.BlockAdmin->Block(1));
+    visit("Minigame", SaveUtil::MinigameFields(), game);
+    visit("Voice", SaveUtil::VoiceFields(), *voice);
+    visit("Dialog", SaveUtil::DialogFields(), *dialog);
+    visit("Gesture", SaveUtil::GestureFields(), *voice->GestoOjo);
+    visit("SceneGroup", SaveUtil::SceneGroupFields(), group);
+}
+
+TEST_F(SavedGameTest, EveryRecordReadsBackFieldByFieldThroughItsTable) {
+    ForEachRecord([](const char* name, const auto& table, auto& obj) { RoundTripEachField(table, obj, name); });
+}
+
+// The records' layout as the format gives it, from a fixture written apart from the field tables of the code:
+// record name -> (key, usual letter) in file order.
+using FormatTable = std::vector<std::pair<std::string, char>>;
+std::map<std::string, FormatTable> FormatTables() {
+    std::map<std::string, FormatTable> out;
+    std::istringstream in(fixtures::ReadAll(std::string(ZUVOZ_FIXTURES_DIR) + "/saved-game-fields.txt"));
+    FormatTable* table = nullptr;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        if (line[0] == '[') {
+            table = &out[line.substr(1, line.size() - 2)];
+            continue;
+        }
+        std::istringstream fields(line);
+        size_t position = 0;
+        std::string key;
+        char kind = 0;
+        fields >> position >> key >> kind;
+        EXPECT_EQ(position, table->size()) << line;
+        table->emplace_back(key, kind);
+    }
+    return out;
+}
+
+// A golden record laid out from the format's table: every number, text and flag that the reader puts back gets
+// a value of its own (7000 + its position, "g" + its position, the flag turned over); the other fields keep what
+// the game holds. Read, each key's field holds the value of the key's place; written, the same bytes come back.
+template <class Obj>
+void ReadTheGoldenRecord(const FormatTable& format, const std::vector<FieldSpec<Obj>>& table, Obj& obj,
+                         const std::string& record) {
+    ASSERT_EQ(table.size(), format.size()) << record;
+    auto place = [&](const std::string& key) {
+        for (size_t j = 0; j < table.size(); ++j)
+            if (key == table[j].name) return j;
+        ADD_FAILURE() << record << ": no field " << key;
+        return size_t{0};
+    };
+    auto join = [](const std::vector<std::string>& tokens) {
+        std::string text;
+        for (const std::string& t : tokens) text += t + "\r\n";
+        return text;
+    };
+    std::vector<std::string> golden = Tokens(SaveUtil::WriteRecord(table, obj));
+    for (size_t k = 0; k < format.size(); ++k) {
+        const auto& [key, kind] = format[k];
+        EXPECT_STREQ(table[k].name, key.c_str()) << record << " position " << k;
+        EXPECT_EQ(table[k].kinds[0], kind) << record << "." << key;
+        if (table[place(key)].use != FieldUse::Restored) continue;
+        std::vector<std::string> tried = golden;
+        if (kind == 'N') tried[k] = "N%" + std::to_string(7000 + k);
+        else if (kind == 'S') tried[k] = "S%g" + std::to_string(k);
+        else if (kind == 'B') tried[k] = golden[k] == "B%t" ? "B%f" : "B%t";
+        else continue;
+        try {
+            SaveUtil::ParseRecord(table, obj, join(tried), record);
+            golden = tried;
+        } catch (const SaveError&) {
+            // a value the reader refuses for this field (a count, a range): the game's own stays
+        }
+    }
+    const std::string text = join(golden);
+    SaveUtil::ApplyRecord(table, obj, SaveUtil::ParseRecord(table, obj, text, record));
+    const std::string written = SaveUtil::WriteRecord(table, obj);
+    const std::vector<std::string> back = Tokens(written);
+    for (size_t k = 0; k < format.size(); ++k)
+        EXPECT_EQ(back[place(format[k].first)], golden[k]) << record << "." << format[k].first;
+    EXPECT_EQ(written, text) << record;
+}
+
+TEST_F(SavedGameTest, EveryRecordIsLaidOutAsTheFormatSays) {
+    std::map<std::string, FormatTable> format = FormatTables();
+    ASSERT_EQ(format.size(), 15u);
+    ForEachRecord([&format](const char* name, const auto& table, auto& obj) {
+        ReadTheGoldenRecord(format[name], table, obj, name);
+    });
+    if (engine().MovieCharacters.Count() == 0) {  // the small game has no character: its keys at least
+        ASSERT_EQ(SaveUtil::MovieCharacterFields().size(), format["MovieCharacter"].size());
+        for (size_t k = 0; k < format["MovieCharacter"].size(); ++k)
+            EXPECT_EQ(SaveUtil::MovieCharacterFields()[k].name, format["MovieCharacter"][k].first) << k;
+    }
 }
 
 TEST_F(SavedGameTest, TheEngineRecordKeepsItsFileOrder) {
@@ -229,9 +326,18 @@ TEST_F(SavedGameTest, TokensOfEachKind) {
         {rt::Value::object(e.Items[3]), "I%3"}, {rt::Value(rt::List{1, "a", false}), "A%N&1#S&a#B&f"},
         {rt::Value(rt::List{}), "A%"}, {caja->self(), "M%mcCuartoUno.mcCaja"},
     };
+    // A list comes back as a new list: its elements are compared.
+    auto same = [](const rt::Value& a, const rt::Value& b) {
+        if (!a.isList() || !b.isList()) return LooseEquals(a, b);
+        if (a.asList().size() != b.asList().size()) return false;
+        for (size_t i = 0; i < a.asList().size(); ++i)
+            if (!(a.asList()[i].isUnset() ? b.asList()[i].isUnset() : LooseEquals(a.asList()[i], b.asList()[i])))
+                return false;
+        return true;
+    };
     for (const auto& [value, token] : written) {
         EXPECT_EQ(SaveUtil::EncodeValue(value, "key"), token);
-        EXPECT_TRUE(LooseEquals(SaveUtil::ResolveToken(SaveUtil::ParseToken(token)), value) || value.isList()) << token;
+        EXPECT_TRUE(same(SaveUtil::ResolveToken(SaveUtil::ParseToken(token)), value)) << token;
     }
     EXPECT_EQ(SaveUtil::EncodeValue(caja->self(), "mcCaja"), "DESIGN");
     EXPECT_EQ(SaveUtil::ParseToken("S%50%").text, "50%");  // cut at the first separator only
@@ -336,6 +442,21 @@ TEST_F(SavedGameTest, DamagedFilesAreRefusedAndChangeNothing) {
         for (const std::string& s : u) record += s + "\r\n";
         return Replace(good, engineText, record);
     };
+    // Tokens of the engine record replaced by field name.
+    auto withEngineFields = [&](const std::vector<std::pair<std::string, std::string>>& changes) {
+        std::vector<std::string> u = t;
+        const auto& table = SaveUtil::EngineFields();
+        for (const auto& [field, token] : changes)
+            for (size_t k = 0; k < table.size(); ++k)
+                if (table[k].name == field) u[k] = token;
+        std::string record;
+        for (const std::string& s : u) record += s + "\r\n";
+        return Replace(good, engineText, record);
+    };
+    const std::string scenes = sep + "Scenes.txt" + name;
+    const size_t visibleChars = good.find("\r\n", good.find(scenes)) + 2;  // the second token of scene 1
+    std::string tooManyVisible = good;
+    tooManyVisible.replace(visibleChars, good.find("\r\n", visibleChars) - visibleChars, "N%99");
     struct Case {
         const char* what;
         std::string text;
@@ -358,9 +479,21 @@ TEST_F(SavedGameTest, DamagedFilesAreRefusedAndChangeNothing) {
         {"far larger than any save", Replace(good, sep + "xFiles.txt" + name, sep + "xFiles.txt" + name + std::string(5 << 20, 'x'))},
         {"a snapshot count changed", Replace(good, "scene_1.txt" + name + "0", "scene_1.txt" + name + "9")},
         {"an extra flow record", Replace(good, friends, friends + "1%&%" + "N%1\r\n#@&")},
+        {"an entry without its final record separator",
+         friends.size() > 3 && friends.compare(friends.size() - 3, 3, "#@&") == 0
+             ? Replace(good, friends, friends.substr(0, friends.size() - 3))
+             : ""},
         {"a task index past the table", tasks == std::string::npos ? "" : Replace(good, sep + "Tasks.txt" + name, sep + "Tasks.txt" + name + "99999%&%x#@&")},
+        {"an unset free flow", withEngineFields({{"nFreeFlows", "N%1"}, {"FreeFlows", "A%U&#U&"}})},
+        {"a frame counter past a billion", withEngineFields({{"NewVersion", "N%1000000001"}})},
+        {"a frame stamp below minus a billion", withEngineFields({{"NewVersionSaved", "N%-1000000001"}})},
+        {"NaN into a number", withEngineFields({{"MouseX", "N%NaN"}})},
+        {"an infinity into a number", withEngineFields({{"MouseY", "N%-Infinity"}})},
+        {"more visible characters than characters", tooManyVisible},
+        {"a clip masked by its ancestor", Replace(good, sep + "mask.txt" + name, sep + "mask.txt" + name + "mcCuartoUno|mcA|%mcCuartoUno|\r\n")},
     };
     const std::string tree = Tree(), record = EngineRecord();
+    int refused = 0;
     for (const Case& c : cases) {
         ASSERT_FALSE(c.text.empty()) << c.what;
         ASSERT_TRUE(WriteFile(engine().PlayerFolder, "slot1.txt", c.text));
@@ -368,14 +501,17 @@ TEST_F(SavedGameTest, DamagedFilesAreRefusedAndChangeNothing) {
         EXPECT_FALSE(engine().IsLoadingGame) << c.what;
         EXPECT_EQ(Tree(), tree) << c.what;
         EXPECT_EQ(EngineRecord(), record) << c.what;
-        // The refused file is kept aside, whole.
+        // The refused file is kept aside, whole, beside those refused before it.
         EXPECT_FALSE(storage().exists(kDesktop, kSlot)) << c.what;
-        EXPECT_EQ(ReadFile(engine().PlayerFolder, "slot1.refused.txt"), c.text) << c.what;
+        const std::string aside = ++refused == 1 ? "slot1.refused.txt" : "slot1.refused." + std::to_string(refused) + ".txt";
+        EXPECT_EQ(ReadFile(engine().PlayerFolder, aside), c.text) << c.what;
     }
-    // Another version's stamp refuses the file before any entry is read.
-    ASSERT_TRUE(WriteFile(engine().PlayerFolder, "slot1.txt", good));
+    EXPECT_EQ(ReadFile(engine().PlayerFolder, "slot1.refused.txt"), cases[0].text);
+    // With another version's stamp the slot decides: one this build does not read is another version's.
+    ASSERT_TRUE(WriteFile(engine().PlayerFolder, "slot1.txt", cases[0].text));
     ASSERT_TRUE(WriteFile(engine().GameFolder, "game_version.txt", "5"));
     EXPECT_EQ(LoadGame("Player1"), LoadResult::Refused);
+    EXPECT_TRUE(Logged("La partida grabada es de otra version: "));
     // A stream that would inflate past the cap is refused as damaged.
     storageBuild().MaxInflatedBytes = 64;
     ASSERT_TRUE(WriteFile(engine().GameFolder, "game_version.txt", std::to_string(document().GameVersion)));
@@ -384,21 +520,138 @@ TEST_F(SavedGameTest, DamagedFilesAreRefusedAndChangeNothing) {
     EXPECT_EQ(Tree(), tree);
 }
 
+TEST_F(SavedGameTest, ASlotThatOnlyCannotBeReadIsRefusedWithItsReasonAndStaysInPlace) {
+    ASSERT_EQ(SaveGame("Player1"), SaveResult::Saved);
+    const std::filesystem::path slot = std::filesystem::path(storage().root()) / "desktop" / kSlot;
+    const std::string good = Slot();
+    struct Case {
+        const char* what;
+        std::function<void()> damage, mend;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"no read permission", [&] { std::filesystem::permissions(slot, std::filesystem::perms::none); },
+         [&] { std::filesystem::permissions(slot, std::filesystem::perms::owner_all); }, "Permission denied"},
+        {"a folder in its place",
+         [&] {
+             std::filesystem::rename(slot, slot.string() + ".kept");
+             std::filesystem::create_directory(slot);
+         },
+         [&] {
+             std::filesystem::remove(slot);
+             std::filesystem::rename(slot.string() + ".kept", slot);
+         },
+         "not a file"},
+    };
+    for (const Case& c : cases) {
+        // Permissions do not stop the superuser.
+        if (c.reason == std::string("Permission denied") && ::geteuid() == 0) continue;
+        c.damage();
+        EXPECT_EQ(LoadGame("Player1"), LoadResult::Refused) << c.what;
+        EXPECT_TRUE(Logged(c.reason)) << c.what;
+        EXPECT_TRUE(std::filesystem::exists(slot)) << c.what;
+        EXPECT_FALSE(storage().exists(kDesktop, kRefused)) << c.what;
+        AbortLoadAndExit();  // what the main loop does with a refused load
+        EXPECT_TRUE(std::filesystem::exists(slot)) << c.what;
+        EXPECT_FALSE(storage().exists(kDesktop, kRefused)) << c.what;
+        // The title offers no Continue for it, and says why.
+        CheckSavedGames();
+        EXPECT_EQ(engine().nSavedGames, 0) << c.what;
+        EXPECT_TRUE(Logged("La partida grabada no se puede leer, no se ofrece continuar: ")) << c.what;
+        c.mend();
+        EXPECT_EQ(Slot(), good) << c.what;
+        EXPECT_EQ(LoadGame("Player1"), LoadResult::Loaded) << c.what;
+        CheckSavedGames();
+        EXPECT_EQ(engine().nSavedGames, 1) << c.what;
+    }
+    // A save does not write over it: a file is kept aside first, a folder makes the save fail (and say so).
+    for (const Case& c : cases) {
+        if (c.reason == std::string("Permission denied") && ::geteuid() == 0) continue;
+        c.damage();
+        const bool folder = std::filesystem::is_directory(slot);
+        EXPECT_EQ(SaveGame("Player1"), folder ? SaveResult::Failed : SaveResult::Saved) << c.what;
+        if (folder) {
+            EXPECT_TRUE(std::filesystem::is_directory(slot));
+            c.mend();
+        } else {
+            EXPECT_TRUE(storage().exists(kDesktop, kRefused));
+            const std::filesystem::path aside = std::filesystem::path(storage().root()) / "desktop" / kRefused;
+            std::filesystem::permissions(aside, std::filesystem::perms::owner_all);
+            EXPECT_EQ(ReadFile(engine().PlayerFolder, "slot1.refused.txt"), good);
+        }
+        EXPECT_EQ(LoadGame("Player1"), LoadResult::Loaded) << c.what;
+    }
+}
+
+// The main clip's test buttons: one saves the running game, the other loads it and play goes on from it.
+TEST_F(SavedGameTest, TheTestButtonsSaveAndLoadUnderThePlayerName) {
+    Engine& e = engine();
+    rt::Event click;
+    onScanClick(click);
+    const std::string tree = Tree(), record = EngineRecord();
+    ASSERT_FALSE(Slot().empty());
+    rt::DisplayObject* caja = GetMovieByPath(nullptr, "mcCuartoUno.mcCaja");
+    caja->setX(caja->x() + 40);
+    e.NewVersion += 100;
+    onReadClick(click);
+    EXPECT_EQ(Tree(), tree);
+    EXPECT_EQ(e.GameState, Engine::GAME_RUNNING);
+    EXPECT_TRUE(e.curScene->Movie->mouseEnabled());
+    EXPECT_FALSE(e.IsLoadingGame);
+}
+
 // ---- Interrupted saves ----
 
-TEST_F(SavedGameTest, AnInterruptedSaveKeepsThePreviousSlot) {
-    ASSERT_EQ(SaveGame("Player1"), SaveResult::Saved);
-    const auto before = storage().readBytes(kDesktop, kSlot);
-    for (auto step : {rt::Storage::WriteStep::BeforeTemporary, rt::Storage::WriteStep::Writing,
-                      rt::Storage::WriteStep::BeforeRename}) {
-        engine().NewVersion += 10;
-        storage().writeFault = [step](rt::Storage::WriteStep at) { return at != step; };
-        EXPECT_EQ(SaveGame("Player1"), SaveResult::Failed);
-        storage().writeFault = nullptr;
-        EXPECT_EQ(storage().readBytes(kDesktop, kSlot), before);
-        EXPECT_NE(engine().NewVersionSaved, engine().NewVersion);
+// A save stopped at any step of either of its writes (the slot, then the version stamp), as the first save,
+// over an older build's stamp or over a save: the slot before it stays, or the new one is whole. A whole slot
+// without this build's stamp is read and checked, not taken for another version's; the next save stamps it.
+TEST_F(SavedGameTest, AnInterruptedSaveLeavesAGameThatContinues) {
+    using Step = rt::Storage::WriteStep;
+    const std::string stamp = "Divuriviz/zuvoz_tuq/game_version.txt";
+    const std::string version = std::to_string(document().GameVersion);
+    enum Before { Nothing, OlderStamp, ASave };
+    for (Before before : {Nothing, OlderStamp, ASave}) {
+        for (int write : {1, 2}) {
+            for (Step step : {Step::BeforeTemporary, Step::Writing, Step::BeforeRename}) {
+                SCOPED_TRACE(std::to_string(before) + " write " + std::to_string(write) + " step " +
+                             std::to_string(static_cast<int>(step)));
+                storage().remove(kDesktop, kSlot);
+                storage().remove(kDesktop, stamp);
+                if (before == OlderStamp) {
+                    ASSERT_TRUE(WriteFile(engine().GameFolder, "game_version.txt", "5"));
+                }
+                if (before == ASave) {
+                    ASSERT_EQ(SaveGame("Player1"), SaveResult::Saved);
+                }
+                const auto slotBefore = storage().readBytes(kDesktop, kSlot);
+                const std::string stampBefore = ReadFile(engine().GameFolder, "game_version.txt");
+                engine().NewVersion += 10;
+                int writes = 0;
+                storage().writeFault = [&](Step at) {
+                    if (at == Step::BeforeTemporary) ++writes;
+                    return !(writes == write && at == step);
+                };
+                const SaveResult result = SaveGame("Player1");
+                storage().writeFault = nullptr;
+                EXPECT_EQ(writes, write);  // nothing is written after a failed write
+                EXPECT_EQ(ReadFile(engine().GameFolder, "game_version.txt"), stampBefore);
+                if (write == 1) {
+                    EXPECT_EQ(result, SaveResult::Failed);
+                    EXPECT_EQ(storage().readBytes(kDesktop, kSlot), slotBefore);
+                    EXPECT_NE(engine().NewVersionSaved, engine().NewVersion);
+                } else {
+                    EXPECT_EQ(result, SaveResult::Saved);  // the slot is whole: the stamp only vouches for it
+                    EXPECT_NE(storage().readBytes(kDesktop, kSlot), slotBefore);
+                }
+                const bool slot = storage().exists(kDesktop, kSlot);
+                CheckSavedGames();
+                EXPECT_EQ(engine().nSavedGames, slot ? 1 : 0);
+                EXPECT_EQ(LoadGame("Player1"), slot ? LoadResult::Loaded : LoadResult::NoSavedGame);
+                EXPECT_EQ(SaveGame("Player1"), SaveResult::Saved);
+                EXPECT_EQ(ReadFile(engine().GameFolder, "game_version.txt"), version);
+            }
+        }
     }
-    EXPECT_EQ(LoadGame("Player1"), LoadResult::Loaded);
 }
 
 }  // namespace

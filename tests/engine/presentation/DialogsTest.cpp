@@ -8,8 +8,8 @@
 #include "PresentationFixture.h"
 #include "engine/core/Document.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Flows.h"
-#include "engine/core/Log.h"
+#include "engine/core/FlowScheduler.h"
+#include "engine/core/EngineLog.h"
 #include "engine/core/Variables.h"
 #include "engine/presentation/DialogManager.h"
 #include "engine/presentation/DialogWindow.h"
@@ -20,8 +20,8 @@
 #include "engine/presentation/TaskTexts.h"
 #include "engine/tasks/Task.h"
 #include "engine/world/ContextMenus.h"
-#include "engine/world/Flows.h"
-#include "platform/Log.h"
+#include "engine/world/FlowRecords.h"
+#include "platform/LogSink.h"
 #include "platform/Display.h"
 
 namespace {

@@ -7,12 +7,12 @@
 
 #include "InventoryFixture.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Flows.h"
+#include "engine/core/FlowScheduler.h"
 #include "engine/core/Input.h"
 #include "engine/presentation/FrameHooks.h"
 #include "engine/tasks/Task.h"
 #include "engine/world/ContextMenus.h"
-#include "engine/world/Flows.h"
+#include "engine/world/FlowRecords.h"
 #include "platform/Stage.h"
 
 namespace {

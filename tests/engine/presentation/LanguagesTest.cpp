@@ -4,6 +4,8 @@
 
 #include "engine/core/Document.h"
 #include "engine/core/Engine.h"
+#include "engine/presentation/Dialogs.h"
+#include "engine/tasks/Task.h"
 
 namespace {
 
@@ -59,6 +61,29 @@ TEST_F(LanguagesTest, TextInLanguageFallsBackToTheFirstText) {
     for (const Case& c : cases) {
         engine().LanguageIndex = c.language;
         EXPECT_EQ(TextInLanguage(texts, c.nMessages).asText(), c.expected) << "language " << c.language;
+    }
+}
+
+// A second text that is empty or the content's stand-in leaves the first text showing, wherever a text is
+// chosen by language: the lists read later and the texts set as each language's text is added.
+TEST_F(LanguagesTest, AnUntranslatedTextShowsTheFirstText) {
+    engine().LanguageIndex = 2;
+    for (const auto& [second, shown] : {std::pair{"hello", "hello"}, {"MSG_ENGLISH", "hola"}, {"", "hola"}}) {
+        List1<rt::Value> texts;
+        texts.Set(1, "hola");
+        texts.Set(2, second);
+        EXPECT_EQ(TextInLanguage(texts, 2).asText(), shown) << second;
+
+        objTask panel("COMENTA", "PANEL", 0, "hola", nullptr, "START");
+        panel.AddMessage(second);
+        EXPECT_EQ(panel.PanelText.asText(), shown) << second;
+        objBlock line("LINEA", "CURRENT_CHAR", "", "B");
+        line.Texto = "hola";
+        line.AddMessage(second);
+        EXPECT_EQ(line.Texto, shown) << second;
+        objOption option("hola", "", false);
+        option.AddMessage(second);
+        EXPECT_EQ(option.OptionText, shown) << second;
     }
 }
 

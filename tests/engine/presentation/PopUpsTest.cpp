@@ -12,7 +12,7 @@
 #include "engine/presentation/PopUps.h"
 #include "engine/tasks/Task.h"
 #include "engine/world/ContextMenus.h"
-#include "engine/world/Flows.h"
+#include "engine/world/FlowRecords.h"
 #include "platform/Display.h"
 
 namespace {

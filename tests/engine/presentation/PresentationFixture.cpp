@@ -1,7 +1,7 @@
 #include "PresentationFixture.h"
 
 #include "engine/core/Engine.h"
-#include "engine/core/Flows.h"
+#include "engine/core/FlowScheduler.h"
 #include "engine/core/Lookups.h"
 #include "engine/presentation/DialogManager.h"
 #include "engine/presentation/DialogWindow.h"

@@ -3,10 +3,10 @@
 
 #include "PresentationFixture.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Flows.h"
+#include "engine/core/FlowScheduler.h"
 #include "engine/presentation/Screens.h"
 #include "engine/tasks/Task.h"
-#include "engine/world/Flows.h"
+#include "engine/world/FlowRecords.h"
 #include "engine/world/Scene.h"
 #include "platform/Display.h"
 

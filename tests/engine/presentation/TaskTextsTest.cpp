@@ -10,14 +10,14 @@
 
 #include "PresentationFixture.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Flows.h"
+#include "engine/core/FlowScheduler.h"
 #include "engine/core/Input.h"
 #include "engine/core/Variables.h"
 #include "engine/presentation/Dialogs.h"
 #include "engine/presentation/Inventario.h"
 #include "engine/presentation/TaskTexts.h"
 #include "engine/tasks/Task.h"
-#include "engine/world/Flows.h"
+#include "engine/world/FlowRecords.h"
 
 namespace {
 

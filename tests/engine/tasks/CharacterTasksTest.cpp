@@ -5,13 +5,13 @@
 #include <string>
 
 #include "engine/core/Engine.h"
-#include "engine/core/Flows.h"
+#include "engine/core/FlowScheduler.h"
 #include "engine/core/Lookups.h"
 #include "engine/core/Values.h"
 #include "engine/presentation/Inventario.h"
 #include "engine/tasks/Task.h"
 #include "engine/world/Characters.h"
-#include "engine/world/Flows.h"
+#include "engine/world/FlowRecords.h"
 #include "engine/world/Groups.h"
 #include "engine/world/Item.h"
 #include "engine/world/Scene.h"

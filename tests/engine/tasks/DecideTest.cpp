@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
-#include "engine/core/Flows.h"
-#include "engine/core/Log.h"
+#include "engine/core/FlowScheduler.h"
+#include "engine/core/EngineLog.h"
 #include "engine/core/Variables.h"
 #include "engine/tasks/Task.h"
-#include "engine/world/Flows.h"
+#include "engine/world/FlowRecords.h"
 #include "engine/world/Item.h"
 #include "engine/world/Scene.h"
 #include "engine/world/Groups.h"
@@ -157,6 +157,57 @@ TEST_F(DecideTest, WorldKeyTable) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Decide({c.condition}, c.set) == 0, c.holds) << c.condition;
+        FinishAllFlows();
+    }
+}
+
+// The keys that compare numbers, at each boundary and on both sides of it: the four orderings of DYNVAR
+// with the variable at 10, the distances of MATCHXY (at most DeltaX and DeltaY), and the child indices of
+// the DEPTH keys (at least / at most as high, each clip in its own parent).
+TEST_F(DecideTest, NumberComparisonsAtTheirBoundaries) {
+    SetDynamicVar("PUNTOS", "10");
+    objItem* ana = Character("mcAna", "ANA", 300, 450);
+    Character("mcBeto", "BETO", 307, 445);  // 7 to the right of Ana, 5 above her
+    MakePlayer(ana);
+    // The box's clip at index 1 of a layer of its own; Ana's index in the room is set per case.
+    rt::Clip* layer = fixtures::AddClip(room->Movie.get(), "mcCapa");
+    fixtures::AddClip(layer, "mcFondo");
+    layer->addChild(room->Movie->removeChild(caja->mc.get()));
+    auto anaAt = [this, ana](int index) {
+        return [this, ana, index](objCondition& c) {
+            room->Movie->setChildIndex(ana->mc.get(), index);
+            c.ItemName = "CAJA";
+        };
+    };
+    auto within = [](double dx, double dy) {
+        return [dx, dy](objCondition& c) {
+            c.DeltaX = dx;
+            c.DeltaY = dy;
+        };
+    };
+    struct Case {
+        const char* condition;
+        bool holds;
+        std::function<void(objCondition&)> set;
+    } cases[] = {
+        {"DYNVAR@PUNTOS>=9", true, {}},         {"DYNVAR@PUNTOS>=10", true, {}},
+        {"DYNVAR@PUNTOS>=11", false, {}},       {"DYNVAR@PUNTOS<=9", false, {}},
+        {"DYNVAR@PUNTOS<=10", true, {}},        {"DYNVAR@PUNTOS<=11", true, {}},
+        {"DYNVAR@PUNTOS>9", true, {}},          {"DYNVAR@PUNTOS>10", false, {}},
+        {"DYNVAR@PUNTOS>11", false, {}},        {"DYNVAR@PUNTOS<9", false, {}},
+        {"DYNVAR@PUNTOS<10", false, {}},        {"DYNVAR@PUNTOS<11", true, {}},
+        {"MATCHXY_CHAR@mcBeto", true, within(7, 5)},
+        {"MATCHXY_CHAR@mcBeto", false, within(6, 5)},
+        {"MATCHXY_CHAR@mcBeto", false, within(7, 4)},
+        {"DEPTH_ITEM_GREATER_THAN_CHAR", true, anaAt(0)},  // the box higher
+        {"DEPTH_ITEM_LESS_THAN_CHAR", false, anaAt(0)},
+        {"DEPTH_ITEM_GREATER_THAN_CHAR", true, anaAt(1)},  // as high
+        {"DEPTH_ITEM_LESS_THAN_CHAR", true, anaAt(1)},
+        {"DEPTH_ITEM_GREATER_THAN_CHAR", false, anaAt(2)},  // Ana higher
+        {"DEPTH_ITEM_LESS_THAN_CHAR", true, anaAt(2)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Decide({c.condition}, c.set) == 0, c.holds) << c.condition << " " << c.holds;
         FinishAllFlows();
     }
 }

@@ -5,13 +5,14 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/core/Engine.h"
-#include "engine/core/Flows.h"
+#include "engine/core/FlowScheduler.h"
 #include "engine/core/Lookups.h"
 #include "engine/tasks/Dispatcher.h"
 #include "engine/tasks/Task.h"
-#include "engine/world/Flows.h"
+#include "engine/world/FlowRecords.h"
 #include "engine/world/Item.h"
 #include "engine/world/Scene.h"
 #include "fixtures/FlowFixture.h"
@@ -147,6 +148,94 @@ TEST_F(DispatcherTest, TypeWithoutPerformerYetFinishesSoTheFlowGoesOn) {
     EXPECT_TRUE(Logged("aun no esta soportada"));
     Frame(2);
     EXPECT_EQ(engine().curFlowFriend, nullptr);
+}
+
+// Every task type of the vocabulary with the performer of what that type does. EVENT's performer takes
+// TickOnly and CHECKTASK_ENABLE arms its own task: the dispatcher calls both by name.
+TEST_F(DispatcherTest, EveryTaskTypeReachesItsOwnPerformer) {
+    const std::pair<const char*, TaskPerformer> vocabulary[] = {
+        {"WALK", &objTask::PerformWalk},
+        {"TALK", &objTask::PerformTalk},
+        {"SCREEN", &objTask::PerformScreen},
+        {"PANEL", &objTask::PerformPanel},
+        {"MOVE", &objTask::PerformMove},
+        {"INVENTORY", &objTask::PerformInventory},
+        {"ACTION", &objTask::PerformAction},
+        {"MOVIE", &objTask::PerformMovie},
+        {"ITEM", &objTask::PerformMovieItem},
+        {"FLOW_MESSAGE", &objTask::PerformFlowMessage},
+        {"DUMMY", &objTask::PerformDummy},
+        {"SCENE", &objTask::PerformScene},
+        {"MENUSCENE", &objTask::PerformMenuScene},
+        {"MENUINV", &objTask::PerformMenuInv},
+        {"SOUND", &objTask::PerformSound},
+        {"DELAY", &objTask::PerformDelay},
+        {"DECIDE", &objTask::PerformDecide},
+        {"EXPRESION", &objTask::PerformExpresion},
+        {"ENABLE", &objTask::PerformEnable},
+        {"ORIENT", &objTask::PerformOrient},
+        {"FINISH_GAME", &objTask::PerformFinishGame},
+        {"GOTO_FLOW", &objTask::PerformGotoFlow},
+        {"EVENT", nullptr},
+        {"START_DRAG", &objTask::PerformStartDrag},
+        {"WATCH", &objTask::PerformWatch},
+        {"SORT_RULE", &objTask::PerformSortRule},
+        {"FUNCTION", &objTask::PerformFunction},
+        {"CHECKTASK_ENABLE", &objTask::EnableEventTask},
+        {"ALIGN", &objTask::PerformAlign},
+        {"XFILESTEXT", &objTask::PerformXFilesText},
+        {"FREEZE", &objTask::PerformFreeze},
+        {"ITEM_RESTRICTION", &objTask::PerformItemRestriction},
+        {"ZOOM", &objTask::PerformZoom},
+        {"CHARACTER", &objTask::PerformCharacter},
+        {"DISABLE_EVENTS", &objTask::PerformDisableEvents},
+        {"DISABLE_ITEM_EVENTS", &objTask::PerformDisableEvents},
+        {"ENABLE_ITEM_EVENTS", &objTask::PerformEnableEvents},
+        {"CHARACTER_POSITION", &objTask::PerformCharacterPosition},
+        {"PROXIMITY", &objTask::PerformProximity},
+        {"VISIBILITY", &objTask::PerformVisibility},
+        {"VARIABLE", &objTask::PerformVariable},
+        {"POOL", &objTask::PerformPool},
+        {"SCORE_TIMER", &objTask::PerformScoreTimer},
+        {"TEST_MODE", &objTask::PerformTestMode},
+        {"FREE_FLOW", &objTask::PerformFreeFlow},
+        {"FINISH_MAIN_FLOW", &objTask::PerformFinishMainFlow},
+        {"DATA", &objTask::PerformData},
+        {"MASK", &objTask::PerformMask},
+        {"SHOW_AD", &objTask::PerformShowAd},
+        {"REQUEST_AD", &objTask::PerformRequestAd},
+        {"FACEBOOK_SHARE", &objTask::PerformFacebookShare},
+        {"MAP", &objTask::PerformMap},
+        {"LUNCHER", &objTask::PerformLuncher},
+        {"DISFRAZ", &objTask::PerformDisfraz},
+        {"WAIT_FOR_ACTION", &objTask::PerformWaitForAction},
+        {"LINK_YOUTUBE", &objTask::PerformLinkYoutube},
+    };
+    // Each type's line holds its performer; for the test's length every line then holds DATA's, which
+    // leaves a task running.
+    struct Restore {
+        std::vector<std::pair<std::string, TaskPerformer>> lines;
+        ~Restore() {
+            for (const auto& [type, performer] : lines) ReplaceTaskPerformer(type, performer);
+        }
+    } saved;
+    for (const auto& [type, performer] : vocabulary) {
+        EXPECT_TRUE(IsKnownTaskType(type)) << type;
+        saved.lines.emplace_back(type, ReplaceTaskPerformer(type, &objTask::PerformData));
+        EXPECT_TRUE(saved.lines.back().second == performer) << type << " is bound to another performer";
+    }
+    // With one line at a time on DUMMY's performer, which finishes at once, a task of that type finishes
+    // when it is performed: the dispatcher took that type's own line.
+    objFriend* flow = Flow("TIPOS");
+    for (const auto& [type, performer] : vocabulary) {
+        if (std::string(type) == "EVENT" || std::string(type) == "CHECKTASK_ENABLE") continue;
+        ReplaceTaskPerformer(type, &objTask::PerformDummy);
+        objTask* task = Add(flow, std::string("T_") + type, type, "", "", "");
+        task->pRefreshTerrain = false;  // the walk grid's re-block would hold the finished task a while
+        task->PerformTask();
+        EXPECT_EQ(task->State, TASK_FINISHED) << type;
+        ReplaceTaskPerformer(type, &objTask::PerformData);
+    }
 }
 
 TEST_F(DispatcherTest, StartTaskPerformsTheFirstTaskOfThatId) {

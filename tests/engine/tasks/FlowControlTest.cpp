@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
-#include "engine/core/Flows.h"
+#include "engine/core/FlowScheduler.h"
 #include "engine/core/Values.h"
 #include "engine/core/Variables.h"
 #include "engine/tasks/Task.h"
-#include "engine/world/Flows.h"
+#include "engine/world/FlowRecords.h"
 #include "engine/world/Item.h"
 #include "fixtures/FlowFixture.h"
 

@@ -12,7 +12,7 @@
 #include "engine/persistence/SoundPlayback.h"
 #include "engine/tasks/OutsideTasks.h"
 #include "engine/tasks/Task.h"
-#include "engine/world/Flows.h"
+#include "engine/world/FlowRecords.h"
 #include "fixtures/FlowFixture.h"
 #include "platform/Services.h"
 #include "platform/Web.h"

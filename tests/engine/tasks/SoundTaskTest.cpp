@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
-#include "engine/core/Flows.h"
+#include "engine/core/FlowScheduler.h"
 #include "engine/persistence/SoundPlayback.h"
 #include "engine/tasks/SoundTask.h"
 #include "engine/tasks/Task.h"
-#include "engine/world/Flows.h"
+#include "engine/world/FlowRecords.h"
 #include "fixtures/FlowFixture.h"
 #include "platform/Services.h"
 #include "platform/Sound.h"

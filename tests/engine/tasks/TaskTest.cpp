@@ -5,7 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Values.h"
 #include "engine/tasks/Task.h"
-#include "engine/world/Flows.h"
+#include "engine/world/FlowRecords.h"
 #include "fixtures/FlowFixture.h"
 
 namespace {

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
-#include "engine/core/Flows.h"
+#include "engine/core/FlowScheduler.h"
 #include "engine/core/Lookups.h"
 #include "engine/presentation/DialogManager.h"
 #include "engine/presentation/Dialogs.h"
 #include "engine/presentation/FrameHooks.h"
 #include "engine/tasks/Task.h"
-#include "engine/world/Flows.h"
+#include "engine/world/FlowRecords.h"
 #include "fixtures/FlowFixture.h"
 #include "platform/Display.h"
 

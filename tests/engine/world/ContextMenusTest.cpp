@@ -5,9 +5,9 @@
 #include <string>
 
 #include "engine/core/Engine.h"
-#include "engine/core/Flows.h"
+#include "engine/core/FlowScheduler.h"
 #include "engine/tasks/Task.h"
-#include "engine/world/Flows.h"
+#include "engine/world/FlowRecords.h"
 #include "fixtures/EngineFixture.h"
 #include "fixtures/FlowFixture.h"
 #include "platform/Display.h"

@@ -145,4 +145,34 @@ TEST_F(DepthSortTest, SlotsPutACharacterBetweenTheItemsItStandsBetween) {
     EXPECT_GT(Depth(ana), Depth(far));
 }
 
+// A bench of a sort rule (graphic 600..720 x 380..460) whose front line slopes: its left part 620..660 at
+// the top 400, its right part 660..700 at the top 430. The character's block is 20 wide and 40 high above
+// its feet: over the line its top lies between the two ends, beside the line its feet do.
+TEST_F(DepthSortTest, ASlopingFrontLineComparesWithTheEndTheCharacterStandsBeside) {
+    objItem* banco = Prop("mcBanco", "BANCO", 600, 380, 120, 80);
+    rt::Clip* front = fixtures::AddClip(banco->mc.get(), "mcFront");
+    fixtures::AddBoxClip(front, "mcFront1", 20, 20, 40, 5);
+    fixtures::AddBoxClip(front, "mcFront2", 60, 50, 40, 5);
+    banco->CollectFrontBlocks();
+    room->AddGraphItem(banco);
+    banco->UpdateRectMovieRef();
+    room->AddSortRule("BANCOS")->AddItem("BANCO");
+    struct Case {
+        const char* where;
+        double x, y;  // the character's feet
+        const char* sortType;
+    } cases[] = {
+        {"over the line, touching neither part", 645, 455, "BACK"},
+        {"over the line, touching its low part", 670, 450, "FRONT"},
+        {"left of the line, feet below its left end", 605, 420, "FRONT"},
+        {"right of the line, feet above its right end", 712, 420, "BACK"},
+        {"below both ends", 645, 475, "FRONT"},
+    };
+    for (const Case& c : cases) {
+        StandAt(c.x, c.y);
+        EXPECT_EQ(banco->SortType, c.sortType) << c.where;
+        EXPECT_EQ(CharacterOver(banco), std::string(c.sortType) == "FRONT") << c.where;
+    }
+}
+
 }  // namespace

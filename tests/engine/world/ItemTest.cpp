@@ -1,7 +1,7 @@
 #include "engine/world/Item.h"
 
 #include "WorldFixture.h"
-#include "engine/world/Flows.h"
+#include "engine/world/FlowRecords.h"
 #include "engine/world/Groups.h"
 #include "engine/world/Scene.h"
 

@@ -7,7 +7,12 @@
 #include <random>
 #include <vector>
 
+#include "engine/core/Engine.h"
+#include "engine/world/Characters.h"
+#include "engine/world/Item.h"
 #include "engine/world/PathFinding.h"
+#include "engine/world/Scene.h"
+#include "fixtures/MovementFixture.h"
 
 namespace {
 
@@ -85,6 +90,14 @@ std::optional<GridPath> ReferencePath(const TerrainGrid& grid, int sr, int sc, i
     return path;
 }
 
+// The grid above with its row 1 cut to a single cell. The cut cells stay in the row's storage, walkable, so
+// a search that read past the end of a short row would find the shortcut through them.
+TerrainGrid WithAShortRow() {
+    TerrainGrid g = Grid({".....", ".....", "....."});
+    g[1].resize(1);
+    return g;
+}
+
 struct GoldenCase {
     const char* name;
     TerrainGrid grid;
@@ -107,6 +120,8 @@ TEST(FindPath, GoldenPaths) {
         {"destination outside", Grid({"..."}), {0, 0}, {0, 3}, std::nullopt},
         {"start outside", Grid({"..."}), {-1, 0}, {0, 2}, std::nullopt},
         {"start right of a short row", Grid({"...", ".."}), {1, 2}, {0, 0}, std::nullopt},
+        {"around the end of a short row", WithAShortRow(), {0, 4}, {2, 4},
+         GridPath{{2, 4}, {2, 3}, {2, 2}, {2, 1}, {1, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}}},
         {"empty grid", TerrainGrid{}, {0, 0}, {0, 0}, std::nullopt},
     };
     for (const auto& c : cases) {
@@ -139,6 +154,31 @@ TEST(FindPath, HeapAndListGiveTheReferencePathsOnRandomGrids) {
             EXPECT_EQ(heap->front(), (GridCell{er, ec}));
             EXPECT_EQ(heap->back(), (GridCell{sr, sc}));
         }
+    }
+}
+
+// A walk's points are the centres of its cells in room coordinates, counted from the walk range's origin:
+// x = left - 1 + col * width + width / 2, y = top - 1 + row * height + height / 2, without rounding. The
+// origin and the cell sizes differ here, so that no term can stand in for another.
+class WalkPathTest : public fixtures::MovementTest {};
+
+TEST_F(WalkPathTest, PointsAreTheCellCentresFromTheWalkRangeOrigin) {
+    objItem* ana = Character("mcAna", "ANA", 44, 311);  // cell (0, 0) of the grid below
+    room->WalkRange = rt::Rect{43, 310, 28, 10};        // 4 columns of 7, 2 rows of 5
+    room->Terrain = Grid({"....", "...."});
+    ProcessTerrainClick(70, 319, ana->MovieCharacter);  // cell (1, 3)
+    const auto& path = ana->MovieCharacter->Path;
+    ASSERT_TRUE(path);
+    const GridPath cells = {{1, 3}, {1, 2}, {1, 1}, {0, 0}};
+    ASSERT_EQ(FindPath(room->Terrain, 0, 0, 1, 3), cells);
+    const rt::Point expected[] = {{42 + 21 + 3.5, 309 + 5 + 2.5},
+                                  {42 + 14 + 3.5, 309 + 5 + 2.5},
+                                  {42 + 7 + 3.5, 309 + 5 + 2.5},
+                                  {42 + 0 + 3.5, 309 + 0 + 2.5}};
+    ASSERT_EQ(path->size(), std::size(expected));
+    for (size_t i = 0; i < path->size(); ++i) {
+        EXPECT_DOUBLE_EQ((*path)[i].x, expected[i].x) << i;
+        EXPECT_DOUBLE_EQ((*path)[i].y, expected[i].y) << i;
     }
 }
 

@@ -1,27 +1,20 @@
 #pragma once
-// The last three rooms of the story: the phone-call street, the grandmother's room and the university room
-// with the ending. Each builder registers its room's items, flows and tasks (and the grandmother's room its
-// dialogue blocks) into the scene it first makes current; the staged loader finds them by name.
+// What every room builder uses beside its task tables: entering the room's scene, adding its plain items,
+// hiding and marking the room's child clips, keeping outcome flows for the question clips, and the spoken
+// lines of its dialogues.
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
-
-#include "game/content/TaskTable.h"
+#include <vector>
 
 class objBlock;
 class objFriend;
 class objItem;
 
-// Room builders, found by the loader as "SF_" + room name + "Tasks".
-void SF_CuartoCelularTasks();
-void SF_CuartoAbuelitaTasks();
-void SF_CuartoUniversidadTasks();
-// The grandmother's sixteen dialogue blocks; the last step of her room's builder.
-void DialogsCuartoAbuelita();
-
 namespace content {
 
-// Clips of these rooms drawn with several still pictures (heads with their expressions, posters): they stand
+// Clips of the rooms drawn with several still pictures (heads with their expressions, posters): they stand
 // on frame 1 until a task sends them to a label. Registered with the library before the art is made.
 void RegisterStoryClips();
 
@@ -56,26 +49,5 @@ LineSetting LineDeltaY(double delta);
 LineSetting TaskAtStart(const std::string& id);
 LineSetting TaskAtEnd(const std::string& id);
 LineSetting FinishDialog(bool on);
-
-// ---- Task fields used by these rooms beyond the shared ones ----
-Setting AlphaMode(const std::string& mode);
-Setting AlphaFrom(double value);
-Setting AlphaTo(double value);
-Setting CharacterName(const std::string& name);
-Setting CharacterMovieName(const std::string& name);
-Setting SoundID(const std::string& id);
-Setting StopAllSounds(bool on);
-Setting SoundLoops(int loops);
-Setting WithFade(bool on);
-Setting Position(const std::string& side);
-Setting DeltaX(double delta);
-Setting RestoreExpresion(bool on);
-Setting ClickToClose(bool on);
-Setting Expresion(const std::string& label);
-Setting FinishScene(const std::string& scene);
-Setting AddParent(const std::string& id);
-Setting AddFinishParent(const std::string& id);
-// One case of a DECIDE task: when the condition holds, the named task of the flow starts.
-Setting Condition(const std::string& condition, const std::string& targetTask);
 
 }  // namespace content

@@ -1,10 +1,10 @@
-#include "engine/core/Log.h"
+#include "engine/core/EngineLog.h"
 
 #include <ctime>
 
 #include "engine/core/Document.h"
 #include "engine/core/Values.h"
-#include "engine/world/Flows.h"
+#include "engine/world/FlowRecords.h"
 #include "platform/Display.h"
 #include "platform/Services.h"
 

@@ -1,4 +1,4 @@
-#include "engine/core/Flows.h"
+#include "engine/core/FlowScheduler.h"
 
 #include <algorithm>
 #include <vector>
@@ -7,7 +7,7 @@
 #include "engine/core/Document.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameLife.h"
-#include "engine/core/Log.h"
+#include "engine/core/EngineLog.h"
 #include "engine/core/Lookups.h"
 #include "engine/core/Values.h"
 #include "engine/persistence/SavedGame.h"
@@ -18,7 +18,7 @@
 #include "engine/tasks/Dispatcher.h"
 #include "engine/tasks/Task.h"
 #include "engine/world/Characters.h"
-#include "engine/world/Flows.h"
+#include "engine/world/FlowRecords.h"
 #include "engine/world/Item.h"
 #include "engine/world/Scene.h"
 #include "engine/world/ContextMenus.h"

@@ -1,8 +1,8 @@
-#include "engine/world/Flows.h"
+#include "engine/world/FlowRecords.h"
 
 #include "engine/core/Document.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/core/EngineLog.h"
 #include "engine/core/Values.h"
 #include "engine/core/Variables.h"
 #include "engine/presentation/Languages.h"
@@ -172,5 +172,5 @@ objMenuItem::objMenuItem(const std::string& MenuText, const std::string& TargetT
 void objMenuItem::AddMessage(const std::string& text) {
     ++nMessages;
     Messages.Set(nMessages, text);
-    if (nMessages == engine().LanguageIndex) MenuText = text;
+    if (ShowsInLanguage(nMessages, text)) MenuText = text;
 }

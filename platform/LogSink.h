@@ -21,7 +21,11 @@ void printOnce(const std::string& line);
 // Runs at exit too.
 void reportRepeats();
 
-// Outside text made safe for one log line: control characters become '?'.
+// Writes `bytes` to the file `path` (made or replaced); a failure is logged with the file and the reason,
+// the line starting with `who`.
+bool writeFileReported(const std::string& who, const std::string& path, const std::string& bytes);
+
+// Outside text made safe for one log line: control characters become \xHH escapes.
 std::string printable(const std::string& text);
 
 }  // namespace rt

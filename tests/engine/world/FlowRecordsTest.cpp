@@ -1,4 +1,4 @@
-#include "engine/world/Flows.h"
+#include "engine/world/FlowRecords.h"
 
 #include "WorldFixture.h"
 #include "engine/tasks/Task.h"

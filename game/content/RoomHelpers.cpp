@@ -1,14 +1,14 @@
-#include "game/content/StoryRooms.h"
+#include "game/content/RoomHelpers.h"
 
 #include "engine/core/Document.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/core/EngineLog.h"
 #include "engine/core/Lookups.h"
 #include "engine/presentation/Dialogs.h"
-#include "engine/tasks/Task.h"
-#include "engine/world/Flows.h"
+#include "engine/world/FlowRecords.h"
 #include "engine/world/Item.h"
 #include "engine/world/Scene.h"
+#include "game/content/TaskTable.h"
 #include "platform/Display.h"
 #include "platform/Library.h"
 
@@ -106,61 +106,6 @@ LineSetting TaskAtEnd(const std::string& id) {
 }
 LineSetting FinishDialog(bool on) {
     return [on](objBlock& b) { b.FinishDialog = on; };
-}
-
-Setting AlphaMode(const std::string& mode) {
-    return [mode](objTask& t) { t.AlphaMode = mode; };
-}
-Setting AlphaFrom(double value) {
-    return [value](objTask& t) { t.AlphaFrom = value; };
-}
-Setting AlphaTo(double value) {
-    return [value](objTask& t) { t.AlphaTo = value; };
-}
-Setting CharacterName(const std::string& name) {
-    return [name](objTask& t) { t.CharacterName = name; };
-}
-Setting CharacterMovieName(const std::string& name) {
-    return [name](objTask& t) { t.CharacterMovieName = name; };
-}
-Setting SoundID(const std::string& id) {
-    return [id](objTask& t) { t.SoundID = id; };
-}
-Setting StopAllSounds(bool on) {
-    return [on](objTask& t) { t.StopAllSounds = on; };
-}
-Setting SoundLoops(int loops) {
-    return [loops](objTask& t) { t.SoundLoops = loops; };
-}
-Setting WithFade(bool on) {
-    return [on](objTask& t) { t.WithFade = on; };
-}
-Setting Position(const std::string& side) {
-    return [side](objTask& t) { t.Position = side; };
-}
-Setting DeltaX(double delta) {
-    return [delta](objTask& t) { t.DeltaX = delta; };
-}
-Setting RestoreExpresion(bool on) {
-    return [on](objTask& t) { t.RestoreExpresion = on; };
-}
-Setting ClickToClose(bool on) {
-    return [on](objTask& t) { t.ClickToClose = on; };
-}
-Setting Expresion(const std::string& label) {
-    return [label](objTask& t) { t.Expresion = label; };
-}
-Setting FinishScene(const std::string& scene) {
-    return [scene](objTask& t) { t.FinishScene = scene; };
-}
-Setting AddParent(const std::string& id) {
-    return [id](objTask& t) { t.AddParent(id); };
-}
-Setting AddFinishParent(const std::string& id) {
-    return [id](objTask& t) { t.AddFinishParent(id); };
-}
-Setting Condition(const std::string& condition, const std::string& targetTask) {
-    return [condition, targetTask](objTask& t) { t.AddCondition(condition, targetTask); };
 }
 
 }  // namespace content

@@ -1,7 +1,10 @@
-#include "platform/Log.h"
+#include "platform/LogSink.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -62,8 +65,34 @@ void reportRepeats() {
 
 std::string printable(const std::string& text) {
     std::string out;
-    for (unsigned char c : text) out += (c < 0x20 || c == 0x7f) ? '?' : static_cast<char>(c);
+    static const char* const kDigits = "0123456789abcdef";
+    for (unsigned char c : text) {
+        if (c >= 0x20 && c != 0x7f) {
+            out += static_cast<char>(c);
+            continue;
+        }
+        out += "\\x";
+        out += kDigits[c >> 4];
+        out += kDigits[c & 15];
+    }
     return out;
+}
+
+bool writeFileReported(const std::string& who, const std::string& path, const std::string& bytes) {
+    std::error_code ec;
+    std::string why;
+    if (std::filesystem::is_directory(path, ec)) {
+        why = "it is a folder";
+    } else if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
+        const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+        const int error = errno;
+        if (std::fclose(file) == 0 && written) return true;
+        why = std::strerror(written ? errno : error);
+    } else {
+        why = std::strerror(errno);
+    }
+    logLine(who + ": cannot write \"" + printable(path) + "\": " + why);
+    return false;
 }
 
 }  // namespace rt

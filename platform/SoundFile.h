@@ -1,0 +1,26 @@
+#pragma once
+// The art's sound files (Ogg Vorbis beside the art): checked, decoded to 16-bit stereo, and the one warning
+// that a sound whose file cannot be played gives before it plays silently. Both sound backends use these.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace rt::sound {
+
+struct Samples {
+    int rate = 44100;
+    std::vector<int16_t> data;  // interleaved left, right (a mono file is doubled)
+    int64_t frames() const { return static_cast<int64_t>(data.size() / 2); }
+};
+
+// The file's place: relative to the current library's folder.
+std::string filePath(const std::string& file);
+// Reads the headers only: an empty text when the file can be played, else why not.
+std::string checkFile(const std::string& path);
+// The whole file; null, with `why` set, when it cannot be played (also one longer than 10 minutes).
+std::shared_ptr<const Samples> decodeFile(const std::string& path, std::string& why);
+// Logs "WARNING: the sound NAME cannot be played from "PATH" (WHY); it plays silently".
+void warnUnplayable(const std::string& name, const std::string& path, const std::string& why);
+
+}  // namespace rt::sound

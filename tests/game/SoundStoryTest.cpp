@@ -1,0 +1,405 @@
+// What a player hears, played by the zuvoz program headless with --audio: the recording is the frames' mix
+// of the game's sounds, so a sound heard alone is an exact copy of its decoded file and sounds heard
+// together are exact sums. The tests take the rooms' loop out of the recording at its place and name every
+// sound left: the intro theme on the title, the rooms' loop running on through every change of room, the
+// telephone at the call, the surprise in the grandmother's wrong outcome, silence while paused and with
+// both of the pause menu's switches off, the sounds that come back when the game goes on, and the loop of
+// a continued saved game.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fixtures/HeadlessRun.h"
+#include "fixtures/TempDir.h"
+#include "fixtures/TextFile.h"
+#include "platform/SoundFile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using rt::sound::Samples;
+
+constexpr int64_t kFrame = 2205;  // samples of a frame at 20 frames a second
+const char* const kTitleContinue = "400 308";
+const char* const kInstructionsContinue = "400 498";
+
+// The game's sounds, decoded from the art.
+const Samples& Sound(const std::string& name) {
+    static std::map<std::string, std::shared_ptr<const Samples>> sounds;
+    auto& s = sounds[name];
+    if (!s) {
+        std::string why;
+        s = rt::sound::decodeFile(std::string(ZUVOZ_ART_DIR) + "/" + name + ".ogg", why);
+        if (!s) {
+            ADD_FAILURE() << name << ": " << why;
+            s = std::make_shared<Samples>();
+        }
+    }
+    return *s;
+}
+
+// What was heard: interleaved 16-bit stereo samples at 44.1 kHz.
+struct Heard {
+    std::vector<int16_t> data;
+    int64_t frames() const { return static_cast<int64_t>(data.size() / 2); }
+    bool Silent(int64_t from, int64_t to) const {
+        for (int64_t i = 2 * from; i < 2 * std::min(to, frames()); ++i)
+            if (data[i] != 0) return false;
+        return true;
+    }
+};
+
+// A WAV file of the recording (after its header), or the raw samples of SDL's disk audio driver.
+Heard ReadHeard(const fs::path& file, size_t header = 44) {
+    const std::string bytes = fixtures::ReadAll(file);
+    Heard h;
+    for (size_t at = header; at + 1 < bytes.size(); at += 2)
+        h.data.push_back(static_cast<int16_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8));
+    return h;
+}
+
+// Where in `sound` the 64 samples of `signal` from `at` stand, when they are an exact copy.
+template <class Signal>
+std::optional<int64_t> PlaceIn(const Samples& sound, const Signal& signal, int64_t at) {
+    constexpr int64_t n = 64;
+    for (int64_t p = 0; p + n <= sound.frames(); ++p) {
+        bool same = true;
+        for (int64_t k = 0; k < n && same; ++k)
+            same = sound.data[2 * (p + k)] == signal(at + k, 0) && sound.data[2 * (p + k) + 1] == signal(at + k, 1);
+        if (same) return p;
+    }
+    return std::nullopt;
+}
+
+struct Event {
+    std::string sound;
+    int64_t start;  // the sample at which the sound's first sample would stand
+    int64_t from;   // the first of its samples heard (0 unless it was resumed inside)
+    bool operator==(const Event&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Event& e) {
+    return out << e.sound << " from sample " << e.from << " at " << e.start << " (frame " << e.start / kFrame << ")";
+}
+
+// The rooms' loop taken out of the recording between `from` and `to`, running on from its place `loopAt` at
+// `from` (none: no loop), and what is left named sound by sound: each stretch must be an exact copy of one of
+// `sounds` up to its end (or up to `to`). Fails on anything else.
+std::vector<Event> Name(const Heard& heard, int64_t from, int64_t to, std::optional<int64_t> loopAt,
+                        const std::vector<std::string>& sounds) {
+    const Samples& loop = Sound("fondo_mistery");
+    auto rest = [&](int64_t i, int side) -> int {
+        int v = heard.data[2 * i + side];
+        if (loopAt) v -= loop.data[2 * ((*loopAt + i - from) % loop.frames()) + side];
+        return v;
+    };
+    std::vector<Event> events;
+    to = std::min(to, heard.frames());
+    for (int64_t i = from; i < to; ++i) {
+        if (rest(i, 0) == 0 && rest(i, 1) == 0) continue;
+        if (i + 64 > to) break;
+        bool named = false;
+        for (const std::string& name : sounds) {
+            const Samples& s = Sound(name);
+            std::optional<int64_t> p = PlaceIn(s, rest, i);
+            if (!p) continue;
+            int64_t end = std::min(to, i - *p + s.frames());
+            for (int64_t k = i; k < end; ++k)
+                if (rest(k, 0) != s.data[2 * (k - i + *p)] || rest(k, 1) != s.data[2 * (k - i + *p) + 1]) {
+                    ADD_FAILURE() << name << " heard from sample " << i << " breaks off at " << k;
+                    return events;
+                }
+            // A sound that begins with silent samples is heard from its first sound.
+            int64_t first = 0;
+            while (first < s.frames() && s.data[2 * first] == 0 && s.data[2 * first + 1] == 0) ++first;
+            events.push_back({name, i - *p, *p == first ? 0 : *p});
+            i = end - 1;
+            named = true;
+            break;
+        }
+        if (!named) {
+            ADD_FAILURE() << "a sound heard at sample " << i << " (frame " << i / kFrame << ") is none of the game's";
+            return events;
+        }
+    }
+    return events;
+}
+
+// The frame stamps of the task lines of the log: "---Empieza la tarea:  START_TELEFONO ... ( ENTERFRAME=4117)".
+std::vector<int> TaskFrames(const std::string& log, const std::string& task) {
+    std::vector<int> frames;
+    const std::regex line("---Empieza la tarea:  " + task + " [^\n]*ENTERFRAME=(\\d+)\\)");
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it)
+        frames.push_back(std::stoi((*it)[1]));
+    return frames;
+}
+
+std::string Tap(int frame, const json& dump, const std::string& path) {
+    for (const json& o : dump.at("objects")) {
+        if (o.at("path") != path) continue;
+        const json& b = o.at("bounds");
+        return std::to_string(frame) + " tap " + std::to_string(static_cast<int>(b["x"].get<double>() + b["width"].get<double>() / 2)) +
+               " " + std::to_string(static_cast<int>(b["y"].get<double>() + b["height"].get<double>() / 2));
+    }
+    ADD_FAILURE() << path << " not in the dump";
+    return "";
+}
+
+// The answers of the first three situations, then the grandmother's room plays its call.
+std::vector<std::string> ToTheCall() {
+    std::vector<std::string> input;
+    std::ifstream in(ZUVOZ_SCRIPTS_DIR "/right-answers.txt");
+    for (std::string line; std::getline(in, line) && std::stoi(line) < 4000;) input.push_back(line);
+    return input;
+}
+
+class SoundStoryTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_FALSE(dir_.empty()); }
+    void TearDown() override { tmp_.keep = HasFailure(); }
+
+    struct Run {
+        fixtures::HeadlessRun run;
+        Heard heard;
+    };
+    // One run of the program, heard; `storage` names its storage folder.
+    Run Play(const std::string& options, const std::vector<std::string>& input, int frames,
+             const std::vector<int>& dumps = {}, const std::string& storage = "storage") {
+        const fs::path dir = dir_ / ("run" + std::to_string(++runs_));
+        fs::create_directories(dir);
+        Run r{fixtures::RunHeadless(dir,
+                                    "--headless --audio heard.wav --frames " + std::to_string(frames) +
+                                        " --storage '" + (dir_ / storage).string() + "' " + options,
+                                    input, dumps, 300),
+              {}};
+        r.heard = ReadHeard(dir / "heard.wav");
+        const bool paused = r.run.log.find("ZUVOZ PAUSADO") != std::string::npos;
+        if (!paused) {
+            EXPECT_EQ(r.heard.frames(), frames * kFrame) << "a run without a pause records 50 ms a frame";
+        }
+        return r;
+    }
+    // The pause menu as it stands once open, for its buttons' places.
+    json PauseMenu() {
+        const Run r = Play("", {"100 key CONTROL"}, 110, {108});
+        return r.run.dumps.at(108);
+    }
+    // A run up to the call: the host frame of the game's frame 0 (the loop's first, the first room's start) and
+    // the host frame of the call's START_TELEFONO.
+    struct Call {
+        int64_t frame0 = 0, phone = 0;
+    };
+    Call TheCall() {
+        const Run r = Play("", ToTheCall(), 4300);
+        auto heard = [&](int64_t i, int side) { return static_cast<int>(r.heard.data[2 * i + side]); };
+        const std::optional<int64_t> at = PlaceIn(Sound("fondo_mistery"), heard, 40 * kFrame);
+        const std::vector<int> phone = TaskFrames(r.run.log, "START_TELEFONO");
+        EXPECT_TRUE(at && phone.size() == 1);
+        if (!at || phone.size() != 1) return {};
+        const int64_t frame0 = (40 * kFrame - *at) / kFrame;
+        return {frame0, frame0 + phone[0]};
+    }
+    // The first sample after `from` that is not silent.
+    static int64_t NextSound(const Heard& heard, int64_t from) {
+        while (from < heard.frames() && heard.data[2 * from] == 0 && heard.data[2 * from + 1] == 0) ++from;
+        return from;
+    }
+
+    fixtures::TempDir tmp_{"zuvoz-sound"};
+    const fs::path dir_ = tmp_.path;
+    int runs_ = 0;
+};
+
+TEST(GameSounds, EverySoundOfTheLibraryHasItsFileOfItsLengthBelowFullScale) {
+    const json root = json::parse(fixtures::ReadAll(fs::path(ZUVOZ_ART_DIR) / "root.json"));
+    ASSERT_EQ(root.at("sounds").size(), 6u);
+    for (const json& s : root.at("sounds")) {
+        const std::string name = s.at("name");
+        SCOPED_TRACE(name);
+        EXPECT_EQ(s.at("file"), name + ".ogg");
+        const Samples& sound = Sound(name);
+        EXPECT_EQ(sound.rate, 44100);
+        EXPECT_EQ(sound.frames() * 1000, s.at("lengthMs").get<int64_t>() * 44100);
+        int peak = 0;
+        for (int16_t v : sound.data) peak = std::max(peak, std::abs(static_cast<int>(v)));
+        EXPECT_LE(peak, 29204);  // -1 dBFS
+        EXPECT_GT(peak, 0);
+    }
+}
+
+TEST_F(SoundStoryTest, TheTitlePlaysItsThemeThenTheFirstRoomStartsTheLoop) {
+    const Run r = Play("--param DirectStart=0",
+                       {std::string("60 tap ") + kTitleContinue, std::string("80 tap ") + kInstructionsContinue}, 300);
+    // The theme from the title's first frames on, alone, without a seam.
+    const Samples& theme = Sound("fondo_cherry");
+    auto heard = [&](int64_t i, int side) { return static_cast<int>(r.heard.data[2 * i + side]); };
+    const std::optional<int64_t> at = PlaceIn(theme, heard, 22050);
+    ASSERT_TRUE(at);
+    const int64_t start = 22050 - *at;
+    EXPECT_GE(start, 0);
+    EXPECT_LT(start, 20 * kFrame) << "the theme starts in the first second";
+    for (int64_t second = 1; second <= 3; ++second)
+        EXPECT_EQ(PlaceIn(theme, heard, second * 44100), second * 44100 - start) << second;
+    // Play: the theme gives way to the rooms' loop, which runs on alone.
+    const Samples& loop = Sound("fondo_mistery");
+    const std::optional<int64_t> loopAt = PlaceIn(loop, heard, 250 * kFrame);
+    ASSERT_TRUE(loopAt);
+    const int64_t loopStart = 250 * kFrame - *loopAt;
+    EXPECT_GT(loopStart, 80 * kFrame);
+    EXPECT_TRUE(Name(r.heard, loopStart, 300 * kFrame, 0, {}).empty());
+}
+
+TEST_F(SoundStoryTest, TheLoopRunsOnThroughTheRoomsAndTheirSoundsComeWithTheirTasks) {
+    // The call, the wrong answer (she pays), its outcome with the surprise and the interstitial room, and the
+    // call again.
+    const Run probe = Play("", ToTheCall(), 5200, {5200});
+    std::vector<std::string> input = ToTheCall();
+    input.push_back(Tap(5130, probe.run.dumps.at(5200), "root/mcCuartoAbuelita/mcPregunta/btnRespuesta1"));
+    const Run r = Play("", input, 7600);
+    const std::string& log = r.run.log;
+    for (const char* change : {"A_CUARTO_CELULAR", "A_CUARTO_POLLERIA", "A_CUARTO_ABUELITA", "A_CUARTO_LEYENDA"})
+        EXPECT_FALSE(TaskFrames(log, change).empty()) << change;
+
+    // The probe first, then the loop from the first room's start (the game's frame 0) on.
+    const std::vector<Event> probeHeard = Name(r.heard, 0, 20 * kFrame, std::nullopt, {"detect_audio"});
+    ASSERT_EQ(probeHeard.size(), 1u);
+    auto heard = [&](int64_t i, int side) { return static_cast<int>(r.heard.data[2 * i + side]); };
+    const std::optional<int64_t> at = PlaceIn(Sound("fondo_mistery"), heard, 40 * kFrame);
+    ASSERT_TRUE(at);
+    const int64_t loopStart = 40 * kFrame - *at;
+    ASSERT_EQ(loopStart % kFrame, 0);
+    const int64_t frame0 = loopStart / kFrame;  // the host frame of the game's frame 0
+
+    // Over the loop, which never restarts, only the phone, the surprise and the phone again.
+    const std::vector<Event> events =
+        Name(r.heard, loopStart, r.heard.frames(), 0, {"telefono", "cartoon_sorprende", "detect_audio", "Pierde"});
+    const std::vector<int> phone = TaskFrames(log, "START_TELEFONO");
+    const std::vector<int> surprise = TaskFrames(log, "START_CARTOON_SORPRENDE");
+    ASSERT_EQ(phone.size(), 2u);
+    ASSERT_EQ(surprise.size(), 1u);
+    const std::vector<Event> expected = {{"telefono", (frame0 + phone[0]) * kFrame, 0},
+                                         {"cartoon_sorprende", (frame0 + surprise[0]) * kFrame, 0},
+                                         {"telefono", (frame0 + phone[1]) * kFrame, 0}};
+    EXPECT_EQ(events, expected);
+}
+
+TEST_F(SoundStoryTest, APauseSilencesEverythingAndContinueBringsBackWhatPlayed) {
+    const json menu = PauseMenu();
+    const Call call = TheCall();
+    ASSERT_GT(call.phone, 0);
+    // Paused one second into the ring, continued once the menu takes taps.
+    const int pause = static_cast<int>(call.phone) + 20;
+    const Run r = Play("", [&] {
+        std::vector<std::string> input = ToTheCall();
+        input.push_back(std::to_string(pause) + " key CONTROL");
+        input.push_back(Tap(pause + 8, menu, "root/mcExit/mcContinue"));
+        return input;
+    }(), pause + 100);
+    const int64_t silent = pause * kFrame;
+    const int64_t back = NextSound(r.heard, silent);
+    EXPECT_GE(back - silent, 5 * 44100) << "silent while the menu is open, at one frame a second";
+    // The loop again from its start, and the telephone from where the pause stopped it.
+    const std::vector<Event> events = Name(r.heard, back, r.heard.frames(), 0, {"telefono"});
+    const int64_t rang = (pause - call.phone) * kFrame;
+    EXPECT_EQ(events, (std::vector<Event>{{"telefono", back - rang, rang}}));
+}
+
+TEST_F(SoundStoryTest, WithBothSwitchesOffNothingIsHeardAndSwitchedOnTheyComeBack) {
+    const json menu = PauseMenu();
+    const Call call = TheCall();
+    ASSERT_GT(call.phone, 0);
+    // Both off in a pause before the call; in a pause during its ring the music (after its question) and
+    // the effects on again.
+    const int first = static_cast<int>(call.phone) - 100, resumed = first + 10;
+    const int second = static_cast<int>(call.phone) + (resumed - first) + 30;
+    std::vector<std::string> input = ToTheCall();
+    for (const std::string& line :
+         {std::to_string(first) + " key CONTROL", Tap(first + 6, menu, "root/mcExit/mcSonidoAmbiental"),
+          Tap(first + 8, menu, "root/mcExit/mcEfectoSonido"), Tap(resumed, menu, "root/mcExit/mcContinue"),
+          std::to_string(second) + " key CONTROL", Tap(second + 6, menu, "root/mcExit/mcSonidoAmbiental"),
+          Tap(second + 7, menu, "root/mcExit/mcMovieConfirmMusic/mcActivate"),
+          Tap(second + 8, menu, "root/mcExit/mcEfectoSonido"), Tap(second + 10, menu, "root/mcExit/mcContinue")})
+        input.push_back(line);
+    const Run r = Play("", input, second + 100);
+    EXPECT_EQ(TaskFrames(r.run.log, "START_TELEFONO").size(), 1u);
+    EXPECT_NE(r.run.log.find("CONFIRMACION DE MUSICA AMBIENTAL - ACTIVAR"), std::string::npos);
+    // Heard before the first pause; then nothing, the ring's start included, until the second pause ends.
+    EXPECT_FALSE(r.heard.Silent((first - 20) * kFrame, first * kFrame));
+    const int64_t back = NextSound(r.heard, first * kFrame);
+    ASSERT_LT(back, r.heard.frames());
+    EXPECT_GE(back - first * kFrame, (second - resumed) * kFrame) << "silent between the pauses";
+    const std::vector<Event> events = Name(r.heard, back, r.heard.frames(), 0, {"telefono"});
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].sound, "telefono");
+    EXPECT_GT(events[0].from, 0) << "the ring goes on from inside, heard again";
+    EXPECT_LT(events[0].from, 3 * 44100);
+}
+
+TEST_F(SoundStoryTest, AContinuedSavedGamePlaysItsRoomsLoop) {
+    // Saved by the auto-save while the taxi's first question waits, five minutes into play.
+    const Run save = Play("--param LocalStorage=1", {}, 6100, {}, "saved");
+    ASSERT_NE(save.run.log.find("Termina SaveGame"), std::string::npos);
+    const Run r = Play("--param LocalStorage=1 --param DirectStart=0",
+                       {std::string("60 tap ") + kTitleContinue, std::string("80 tap ") + kInstructionsContinue},
+                       300, {}, "saved");
+    ASSERT_NE(r.run.log.find("Termina LoadGame"), std::string::npos);
+    auto heard = [&](int64_t i, int side) { return static_cast<int>(r.heard.data[2 * i + side]); };
+    EXPECT_TRUE(PlaceIn(Sound("fondo_cherry"), heard, 44100)) << "the title's theme first";
+    // After the load the loop, alone, to the end of the run.
+    const std::optional<int64_t> at = PlaceIn(Sound("fondo_mistery"), heard, 250 * kFrame);
+    ASSERT_TRUE(at);
+    EXPECT_TRUE(Name(r.heard, 250 * kFrame, r.heard.frames(), *at, {}).empty());
+}
+
+// The window's own mixer, on SDL's disk audio driver under a virtual display: what reaches the device is the
+// title's theme, sample for sample.
+TEST_F(SoundStoryTest, TheWindowPlaysTheThemeOnTheAudioDevice) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    const fs::path device = dir_ / "device.raw";
+    const std::string cmd = "cd '" + dir_.string() + "' && env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" +
+                            device.string() +
+                            "' SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 LSAN_OPTIONS=suppressions=" +
+                            ZUVOZ_FIXTURES_DIR "/lsan/window.supp timeout 60 xvfb-run -a '" ZUVOZ_BIN
+                            "' --frames 50 --param DirectStart=0 --storage storage >stdout.txt 2>stderr.txt";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << fixtures::ReadAll(dir_ / "stderr.txt");
+    const Heard heard = ReadHeard(device, 0);  // the device's samples: 16-bit stereo at 44.1 kHz
+    ASSERT_GT(heard.frames(), 44100 + 64) << "more than a second reached the device";
+    auto sample = [&](int64_t i, int side) { return static_cast<int>(heard.data[2 * i + side]); };
+    EXPECT_TRUE(PlaceIn(Sound("fondo_cherry"), sample, 44100));
+}
+
+TEST_F(SoundStoryTest, SoundFilesThatCannotBePlayedAreNamedOnceAndTheGamePlaysOnSilent) {
+    // The theme's file is not audio and the rooms' loop has none: the title and the first room stay silent.
+    const fs::path art = dir_ / "art";
+    fs::copy(ZUVOZ_ART_DIR, art, fs::copy_options::recursive);
+    std::ofstream(art / "fondo_cherry.ogg", std::ios::trunc) << "not a sound";
+    fs::remove(art / "fondo_mistery.ogg");
+    const Run r = Play("--param DirectStart=0 --art '" + art.string() + "'",
+                       {std::string("60 tap ") + kTitleContinue, std::string("80 tap ") + kInstructionsContinue}, 300);
+    EXPECT_NE(r.run.log.find("Entra a StartGame"), std::string::npos) << "the game starts";
+    const std::string err = fixtures::ReadAll(dir_ / ("run" + std::to_string(runs_)) / "stderr.txt");
+    const std::vector<std::string> expected = {
+        "WARNING: the sound fondo_cherry cannot be played from \"" + (art / "fondo_cherry.ogg").string() +
+            "\" (not Ogg Vorbis audio); it plays silently",
+        "WARNING: the sound fondo_mistery cannot be played from \"" + (art / "fondo_mistery.ogg").string() +
+            "\" (No such file or directory); it plays silently"};
+    std::vector<std::string> warnings;
+    std::istringstream lines(err);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("WARNING") != std::string::npos) warnings.push_back(line);
+    EXPECT_EQ(warnings, expected) << err;
+    EXPECT_EQ(Name(r.heard, 0, r.heard.frames(), std::nullopt, {"detect_audio"}).size(), 1u) << "only the probe";
+}
+
+}  // namespace
