@@ -1,6 +1,7 @@
 // SCENE tasks: same-scene changes, switches without a fade, cross-fades and the previous-scene toggle.
 #include <gtest/gtest.h>
 
+#include "engine/core/Document.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FlowScheduler.h"
 #include "engine/core/Lookups.h"
@@ -118,6 +119,30 @@ TEST_F(SceneTaskTest, ChangeSoundOnAnotherSceneOnlyStoresItsAmbientSound) {
     EXPECT_EQ(room->AmbientalSound, "");
     EXPECT_FALSE(engine().PlayingSceneMusic);
     EXPECT_EQ(t->State, TASK_FINISHED);
+}
+
+// On the current scene the new sound plays at once and becomes the room's own; RESUME_SOUND then brings back
+// the room's loop after something stopped it.
+TEST_F(SceneTaskTest, ChangeSoundOnTheCurrentScenePlaysItAndResumeBringsTheLoopBack) {
+    Engine& e = engine();
+    document().SoundDisabled = false;
+    room->AmbientalSound = e.PrevAmbSound = "fondo_viejo";
+    objTask* change = Add(Flow("MUSICA"), "M", "SCENE", "CHANGE_SOUND", "CUARTO_PRUEBA");
+    change->SoundID = "fondo_nuevo";
+    change->PerformTask();
+    EXPECT_EQ(change->State, TASK_FINISHED);
+    EXPECT_EQ(room->AmbientalSound, "fondo_nuevo");
+    EXPECT_EQ(e.PrevAmbSound, "fondo_nuevo");
+    EXPECT_TRUE(e.PlayingSceneMusic);
+    EXPECT_EQ(other->AmbientalSound, "");
+
+    room->StopAmbientalSound();
+    ASSERT_FALSE(e.PlayingSceneMusic);
+    objTask* resume = Add(Flow("VUELVE"), "R", "SCENE", "RESUME_SOUND", "");
+    resume->PerformTask();
+    EXPECT_EQ(resume->State, TASK_FINISHED);
+    EXPECT_TRUE(e.PlayingSceneMusic) << "the same loop is started again, not skipped as already playing";
+    EXPECT_EQ(e.PrevAmbSound, "fondo_nuevo");
 }
 
 }  // namespace
