@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "app/shell/Ads.h"
+#include "app/shell/AdGlue.h"
 #include "app/shell/Config.h"
 #include "engine/core/ClipPaths.h"
 #include "engine/core/ClipUtils.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/Ads.h"
+#include "app/shell/AdGlue.h"
 #include "app/shell/Main.h"
 #include "engine/core/AdHooks.h"
 #include "engine/core/Document.h"

@@ -1,4 +1,4 @@
-#include "app/shell/Ads.h"
+#include "app/shell/AdGlue.h"
 
 #include <utility>
 
