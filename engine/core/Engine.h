@@ -382,7 +382,7 @@ public:
     int j = 0;                          // [S]
     std::optional<double> DeltaX;       // [S]
     std::optional<double> DeltaY;       // [S]
-    bool swWalking = false;             // [S]
+    bool swWalking = false;             // [S] saved and loaded only; a walk is objMovieCharacter's
     int curWalking = -1;                // [S]
     std::string curWalkMode;            // [S]
     double MouseX = 0;                  // [S]
