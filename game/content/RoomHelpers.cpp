@@ -8,7 +8,6 @@
 #include "engine/world/FlowRecords.h"
 #include "engine/world/Item.h"
 #include "engine/world/Scene.h"
-#include "game/content/TaskTable.h"
 #include "platform/Display.h"
 #include "platform/Library.h"
 
@@ -49,6 +48,15 @@ bool EnterRoom(const std::string& sceneName) {
 
 objItem* AddPlainItem(const std::string& id, const std::string& type, const std::string& clip) {
     return ::AddItem(clip.empty() ? rt::Value() : rt::Value(clip), id, type);
+}
+
+objItem* AddWorldItem(const std::string& clip, const std::string& id, const rt::Value& firstText,
+                      const std::vector<std::string>& moreTexts, bool removeEvents) {
+    objItem* item = ::AddItem(rt::Value(clip), id, "W", firstText);
+    if (!item) return nullptr;
+    for (const std::string& text : moreTexts) item->AddMessage(text);
+    if (removeEvents) item->RemoveItemEvents();
+    return item;
 }
 
 namespace {

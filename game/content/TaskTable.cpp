@@ -1,6 +1,5 @@
 #include "game/content/TaskTable.h"
 
-#include "engine/core/Lookups.h"
 #include "engine/tasks/Task.h"
 #include "engine/world/FlowRecords.h"
 #include "engine/world/Item.h"
@@ -136,15 +135,6 @@ Setting AddFinishParent(const std::string& id) {
 }
 Setting Condition(const std::string& condition, const std::string& targetTask) {
     return [condition, targetTask](objTask& t) { t.AddCondition(condition, targetTask); };
-}
-
-objItem* AddWorldItem(const std::string& clip, const std::string& id, const rt::Value& firstText,
-                      const std::vector<std::string>& moreTexts, bool removeEvents) {
-    objItem* item = ::AddItem(rt::Value(clip), id, "W", firstText);
-    if (!item) return nullptr;
-    for (const std::string& text : moreTexts) item->AddMessage(text);
-    if (removeEvents) item->RemoveItemEvents();
-    return item;
 }
 
 }  // namespace content

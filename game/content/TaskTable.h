@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/presentation/Languages.h"
 #include "platform/Value.h"
 
 class objFriend;
@@ -72,13 +71,5 @@ Setting AddParent(const std::string& id);
 Setting AddFinishParent(const std::string& id);
 // One case of a DECIDE task: when the condition holds, the named task of the flow starts.
 Setting Condition(const std::string& condition, const std::string& targetTask);
-
-// The placeholder of every English line of this game: an untranslated text, shown in Spanish.
-inline const char* const kEnglish = kUntranslated;
-
-// An item with its texts: the first-language text as AddItem's description, then one AddMessage per further
-// text; `removeEvents` takes its pointer handling away for good. Null when AddItem refuses it.
-objItem* AddWorldItem(const std::string& clip, const std::string& id, const rt::Value& firstText,
-                      const std::vector<std::string>& moreTexts, bool removeEvents);
 
 }  // namespace content
