@@ -41,12 +41,12 @@ int main(int argc, char** argv) {
     // leave the game waiting for rooms that never come, so it stops the program.
     library.loadDirectory(artDir);
     for (const std::string& file : library.filesLeftOut()) {
-        std::cerr << "zuvoz: the art file '" << file << "' is damaged (see above); the game cannot start\n";
+        std::cerr << "zuvoz: the art file " << rt::quotedName(file) << " is damaged (see above); the game cannot start\n";
     }
     if (!library.filesLeftOut().empty()) return 1;
     auto root = library.rootSymbol().empty() ? nullptr : library.create(library.rootSymbol());
     if (!root) {
-        std::cerr << "zuvoz: the art in '" << artDir << "' has no root symbol\n";
+        std::cerr << "zuvoz: the art in " << rt::quotedName(artDir) << " has no root symbol\n";
         return 1;
     }
     root->setName("root");

@@ -2,8 +2,8 @@
 // that may loop, dangle or lead elsewhere inside it), which is then read as the art folder (the listing,
 // every document, bitmaps decoded from their PNGs, sound files looked for) and driven as the art target
 // drives a document, and each of its entries is tried as the storage folder and as the input file.
-// Invariants: loading answers true exactly when it reported nothing, and every refused storage folder or
-// input file says why.
+// Invariants: loading answers true exactly when it reported nothing, every refused storage folder is named
+// (escaped, as messages show names) and every refused input file says why.
 //
 // The input: records, each starting with a line "f NAME" (a file, its bytes up to the next record), "d NAME"
 // (a folder) or "l NAME TARGET" (a link), records separated by a line "---". Names and targets stay inside
@@ -19,6 +19,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "platform/Host.h"
 #include "platform/HostOptions.h"
+#include "platform/LogSink.h"
 #include "platform/Services.h"
 
 namespace fs = std::filesystem;
@@ -96,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         rt::HostOptions storage;
         storage.storageDir = entry.string();
         const std::string problem = rt::checkHostFiles(storage);
-        fuzz::check(problem.empty() || problem.find(entry.string()) != std::string::npos,
+        fuzz::check(problem.empty() || problem.find(rt::quotedName(entry.string())) != std::string::npos,
                     "a storage problem that names no folder: " + problem);
         auto input = rt::parseHostOptions({"--input", entry.string()});
         fuzz::check(input.ok() || !input.error.empty(), "an input file refused without a reason");

@@ -47,7 +47,7 @@ public:
     Reader(std::string source, std::vector<std::string>& errors) : source_(std::move(source)), errors_(errors) {}
 
     void report(const std::string& what) {
-        std::string line = "art: " + source_ + ": ";
+        std::string line = "art: " + printable(source_) + ": ";
         // A symbol's id names its whole place (an inline symbol's id is its path), so the parts before
         // the innermost symbol are not repeated.
         size_t from = context_.size();
@@ -830,7 +830,7 @@ bool Library::loadDirectory(const std::string& dir) {
     namespace fs = std::filesystem;
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) {
-        std::string line = "art: " + dir + ": not a directory; no art loaded";
+        std::string line = "art: " + printable(dir) + ": not a directory; no art loaded";
         logLine(line);
         errors_.push_back(line);
         return false;
@@ -847,7 +847,8 @@ bool Library::loadDirectory(const std::string& dir) {
             files.push_back(it->path());
             continue;
         }
-        // An entry that cannot be read stops the game as a damaged file would; a folder is only named.
+        // An entry that cannot be read (a link loop, a dangling link) is left out whole as a damaged file is,
+        // so the program stops on it (app/main.cpp); a folder is no document and is only named.
         Reader(it->path().string(), errors_)
             .report((entryError ? "cannot be read: " + entryError.message() : std::string("is not a file")) +
                     "; it is left out");
@@ -857,11 +858,14 @@ bool Library::loadDirectory(const std::string& dir) {
     std::vector<Document> docs;
     for (const auto& file : files) {
         std::ifstream in(file, std::ios::binary);
+        const int openError = in ? 0 : errno;
         std::stringstream text;
         text << in.rdbuf();
         Document doc;
         if (!in)
-            Reader(file.string(), errors_).report("cannot be read; the file is left out");
+            Reader(file.string(), errors_)
+                .report(std::string("cannot be read") + (openError ? ": " + std::string(std::strerror(openError)) : "") +
+                        "; the file is left out");
         else if (readDocument(text.str(), file.string(), dir_, errors_, doc))
             docs.push_back(std::move(doc));
         if (!in || docs.empty() || docs.back().source != file.string()) filesLeftOut_.push_back(file.string());

@@ -53,7 +53,7 @@ int HeadlessHost::run(Stage& stage) {
         written = script.afterTick(stage, frame, renderer_.get()) && written;
     }
     if (!mixer_->finishRecording()) {
-        logLine("host: --audio: \"" + options_.audioFile + "\" could not be written in full");
+        logLine("host: --audio: " + quotedName(options_.audioFile) + " could not be written in full");
         written = false;
     }
     if (stage.exitRequested()) {

@@ -31,7 +31,7 @@ struct LogFile {
         out.flush();
         if (!out) {
             failed = true;
-            std::cerr << "host: cannot write the log file '" << path << "' (disk full?); it stops here\n";
+            std::cerr << "host: cannot write the log file " << quotedName(path) << " (disk full?); it stops here\n";
         }
     }
     std::string path;
@@ -61,12 +61,12 @@ std::string checkHostFiles(const HostOptions& options) {
         std::ofstream file(options.logFile, std::ios::app);  // made when missing, left as it is
         if (!file) {
             const int error = errno;
-            return "cannot write the log file '" + options.logFile + "'" + (error ? ": " + std::string(std::strerror(error)) : "");
+            return "cannot write the log file " + quotedName(options.logFile) + (error ? ": " + std::string(std::strerror(error)) : "");
         }
     }
     if (!options.storageDir.empty())
         if (std::string why = folderProblem(options.storageDir); !why.empty())
-            return "cannot use the storage folder '" + options.storageDir + "': " + why;
+            return "cannot use the storage folder " + quotedName(options.storageDir) + ": " + why;
     return "";
 }
 
@@ -91,7 +91,7 @@ void installCommonServices(const HostOptions& options, const std::string& defaul
         // runtime's warnings and errors go there and to stderr, the game's debug log only there.
         auto file = std::make_shared<LogFile>(options.logFile);
         if (!file->out) {
-            logLine("host: cannot open the log file '" + options.logFile + "'");
+            logLine("host: cannot open the log file " + quotedName(options.logFile));
             return;
         }
         setLogSink([file](const std::string& line) {

@@ -205,7 +205,7 @@ HostOptionsResult parseHostOptions(const std::vector<std::string>& args) {
                                                            "--storage", "--param", "--log", "--seed", "--art",
                                                            "--audio"};
         if (std::find(withValue.begin(), withValue.end(), a) == withValue.end())
-            return fail("unknown argument '" + a + "'");
+            return fail("unknown argument " + quotedName(a));
         if (i + 1 >= args.size()) return fail(a + " needs a value");
         const std::string& v = args[++i];
         auto once = [&](bool& seen) {
@@ -217,20 +217,20 @@ HostOptionsResult parseHostOptions(const std::vector<std::string>& args) {
         if (a == "--frames") {
             if (!once(seenFrames)) return fail("--frames given twice");
             auto n = parseCount(v);
-            if (!n) return fail("--frames needs a whole number, got '" + v + "'");
+            if (!n) return fail("--frames needs a whole number, got " + quotedName(v));
             o.frames = *n;
         } else if (a == "--seed") {
             if (!once(seenSeed)) return fail("--seed given twice");
             auto n = parseCount(v);
-            if (!n) return fail("--seed needs a whole number, got '" + v + "'");
+            if (!n) return fail("--seed needs a whole number, got " + quotedName(v));
             o.seed = *n;
         } else if (a == "--screenshot" || a == "--dump-tree") {
             auto out = parseFrameOutput(v);
-            if (!out) return fail(a + " needs FRAME:FILE with FRAME from 1, got '" + v + "'");
+            if (!out) return fail(a + " needs FRAME:FILE with FRAME from 1, got " + quotedName(v));
             (a == "--screenshot" ? o.screenshots : o.treeDumps).push_back(*out);
         } else if (a == "--param") {
             auto eq = v.find('=');
-            if (eq == std::string::npos || eq == 0) return fail("--param needs KEY=VALUE, got '" + v + "'");
+            if (eq == std::string::npos || eq == 0) return fail("--param needs KEY=VALUE, got " + quotedName(v));
             o.params[v.substr(0, eq)] = v.substr(eq + 1);
         } else {
             const std::map<std::string, std::pair<bool*, std::string*>> texts = {
@@ -248,7 +248,7 @@ HostOptionsResult parseHostOptions(const std::vector<std::string>& args) {
     if (!o.inputFile.empty()) {
         std::string why;
         auto text = readInputFile(o.inputFile, why);
-        if (!text) return fail("cannot read the input file '" + o.inputFile + "': " + why);
+        if (!text) return fail("cannot read the input file " + quotedName(o.inputFile) + ": " + why);
         std::string error;
         auto events = parseInputScript(*text, o.inputFile, error);
         if (!events) return fail(error);
@@ -258,7 +258,7 @@ HostOptionsResult parseHostOptions(const std::vector<std::string>& args) {
         for (const auto* outputs : {&o.screenshots, &o.treeDumps})
             for (const auto& out : *outputs)
                 if (out.frame > *o.frames)
-                    return fail("output '" + out.file + "' at frame " + std::to_string(out.frame) +
+                    return fail("output " + quotedName(out.file) + " at frame " + std::to_string(out.frame) +
                                 " comes after the last frame (" + std::to_string(*o.frames) + ")");
     }
     return result;

@@ -78,6 +78,8 @@ std::string printable(const std::string& text) {
     return out;
 }
 
+std::string quotedName(const std::string& name) { return "'" + printable(name) + "'"; }
+
 bool writeFileReported(const std::string& who, const std::string& path, const std::string& bytes) {
     std::error_code ec;
     std::string why;
@@ -91,7 +93,7 @@ bool writeFileReported(const std::string& who, const std::string& path, const st
     } else {
         why = std::strerror(errno);
     }
-    logLine(who + ": cannot write \"" + printable(path) + "\": " + why);
+    logLine(who + ": cannot write " + quotedName(path) + ": " + why);
     return false;
 }
 

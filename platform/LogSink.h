@@ -27,5 +27,7 @@ bool writeFileReported(const std::string& who, const std::string& path, const st
 
 // Outside text made safe for one log line: control characters become \xHH escapes.
 std::string printable(const std::string& text);
+// An outside name (a file, a folder, an argument) as a message shows it: printable, between single quotes.
+std::string quotedName(const std::string& name);
 
 }  // namespace rt

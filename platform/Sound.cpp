@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "platform/Library.h"
+#include "platform/LogSink.h"
 #include "platform/Services.h"
 #include "platform/SoundFile.h"
 #include "platform/SoundTiming.h"
@@ -251,7 +252,7 @@ void VirtualMixer::frameAdvanced(double frameMs) {
 bool VirtualMixer::recordTo(const std::string& path, std::string& error) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) {
-        error = "cannot create \"" + path + "\": " + std::strerror(errno);
+        error = "cannot create " + quotedName(path) + ": " + std::strerror(errno);
         return false;
     }
     recording_ = std::make_unique<Recording>(std::move(out));

@@ -108,8 +108,12 @@ TEST_F(CliTest, BadArgumentsSayWhatIsWrongAndExitWith2) {
         // An input file is a script of a few MB at most; a folder is none.
         {"--headless --input /dev/zero", "holds more than"},
         {"--headless --input '" + dir + "'", "is a folder"},
-        // Control bytes of the file are shown escaped.
+        // Control bytes of the file, and of the names of the command line, are shown escaped.
         {"--headless --input '" + file("escape.txt") + "'", "'1 tap 1 \\x1b[31mred'"},
+        {"--headless --input '" + file("no\x1b[31mfile") + "'",
+         "cannot read the input file '" + file("no\\x1b[31mfile") + "': No such file or directory"},
+        {"'--bo\x1b[31mgus'", "unknown argument '--bo\\x1b[31mgus'"},
+        {"--headless --storage '" + file("blocker/\x1b[31m") + "'", "cannot use the storage folder '" + file("blocker/\\x1b[31m") + "'"},
     };
     for (const auto& c : cases) {
         auto r = run(c.args);
@@ -126,14 +130,33 @@ TEST_F(CliTest, BadArgumentsSayWhatIsWrongAndExitWith2) {
     EXPECT_NE(help.out.find("--screenshot FRAME:FILE"), std::string::npos);
 }
 
-// Art that cannot be read stops the program with an error instead of leaving it waiting for its rooms.
+// Art that cannot be read stops the program with an error instead of leaving it waiting for its rooms; a
+// folder named like an art file is only named.
 TEST_F(CliTest, DamagedArtIsAnErrorAndAFailedRun) {
-    fs::create_directories(file("art"));
-    for (const auto& entry : fs::directory_iterator(kFixtureArt)) fs::copy(entry.path(), file("art"));
-    std::ofstream(file("art/room.json")) << "{\"symbols\": [{\"id\": \"Room\", \"shapes\": [";
-    auto r = run(base() + "--headless --frames 3 --art '" + file("art") + "'");
-    EXPECT_EQ(r.code, 1);
-    EXPECT_NE(r.err.find("the art file '" + file("art/room.json") + "' is damaged"), std::string::npos) << r.err;
+    enum class Entry { Damaged, Dangling, Folder };
+    struct Case {
+        Entry entry;
+        int code;
+        std::string mentions;
+    } cases[] = {
+        {Entry::Damaged, 1, "not valid JSON"},
+        {Entry::Dangling, 1, "cannot be read: No such file or directory"},
+        {Entry::Folder, 0, "is not a file; it is left out"},
+    };
+    for (const auto& c : cases) {
+        const std::string art = file("art" + std::to_string(static_cast<int>(c.entry)));
+        fs::create_directories(art);
+        for (const auto& entry : fs::directory_iterator(kFixtureArt)) fs::copy(entry.path(), art);
+        const std::string room = art + "/room.json";
+        if (c.entry == Entry::Damaged) std::ofstream(room) << "{\"symbols\": [{\"id\": \"Room\", \"shapes\": [";
+        if (c.entry == Entry::Dangling) fs::create_symlink("gone.json", room);
+        if (c.entry == Entry::Folder) fs::create_directories(room);
+        auto r = run(base() + "--headless --frames 3 --art '" + art + "'");
+        EXPECT_EQ(r.code, c.code) << c.mentions << "\n" << r.err;
+        EXPECT_NE(r.err.find("art: " + room + ": " + c.mentions), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("the art file '" + room + "' is damaged (see above); the game cannot start") != std::string::npos,
+                  c.code == 1) << r.err;
+    }
 }
 
 // The game's debug log goes to the --log file only; the terminal is kept for warnings and errors.
@@ -218,23 +241,28 @@ TEST_F(CliTest, UnwritableOutputFailsTheRun) {
     struct Case {
         std::string option, mentions;
     } cases[] = {
-        {"--dump-tree '1:" + file("blocker/x.json") + "'", "cannot write \"" + file("blocker/x.json") + "\": Not a directory"},
-        {"--dump-tree '1:" + dir + "'", "cannot write \"" + dir + "\": it is a folder"},
-        {"--screenshot '1:" + file("folder.png") + "'", "cannot write \"" + file("folder.png") + "\": it is a folder"},
+        {"--dump-tree '1:" + file("blocker/x.json") + "'", "cannot write '" + file("blocker/x.json") + "': Not a directory"},
+        {"--dump-tree '1:" + dir + "'", "cannot write '" + dir + "': it is a folder"},
+        {"--screenshot '1:" + file("folder.png") + "'", "cannot write '" + file("folder.png") + "': it is a folder"},
+        // Names are shown with their control bytes escaped.
+        {"--screenshot '1:" + file("blocker/\x1b[31m.png") + "'", "cannot write '" + file("blocker/\\x1b[31m.png") + "': Not a directory"},
+        {"--audio '" + file("blocker/\x1b[31m.wav") + "'", "cannot create '" + file("blocker/\\x1b[31m.wav") + "': Not a directory"},
     };
     for (const auto& c : cases) {
         auto r = run(base() + "--headless --art '" + kFixtureArt + "' " + c.option);
         EXPECT_EQ(r.code, 1) << c.option;
         EXPECT_NE(r.err.find(c.mentions), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << c.option;
     }
 }
 
 // Art that is not a folder says so and that it holds no root, nothing between.
 TEST_F(CliTest, ArtThatIsNoFolderSaysSoInTwoLines) {
-    auto r = run(base() + "--headless --frames 1 --art '" + file("none") + "'");
+    auto r = run(base() + "--headless --frames 1 --art '" + file("no\x1b[31mne") + "'");
     EXPECT_EQ(r.code, 1);
-    EXPECT_NE(r.err.find("not a directory"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("has no root symbol"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("art: " + file("no\\x1b[31mne") + ": not a directory"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("the art in '" + file("no\\x1b[31mne") + "' has no root symbol"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
 }
 

@@ -376,8 +376,9 @@ TEST_F(ArtLoader, LoadsADirectoryAcrossFilesAndSkipsTheDamagedOne) {
     EXPECT_TRUE(anyContains(none.errors(), {"missing", "not a directory"}));
 }
 
-// Entries the file system answers with an error (a link loop, a dangling link, a name too long) are reported
-// and left out; a folder named like a document is named and skipped; nothing stops the listing.
+// Entries the file system answers with an error (a link loop, a dangling link, a name too long, a file that may
+// not be read) are reported with the reason and left out; a folder named like a document is named and skipped;
+// nothing stops the listing.
 TEST_F(ArtLoader, HostileEntriesOfTheArtFolderAreReportedAndLeftOut) {
     namespace fs = std::filesystem;
     fixtures::TempDir tmp;
@@ -385,20 +386,29 @@ TEST_F(ArtLoader, HostileEntriesOfTheArtFolderAreReportedAndLeftOut) {
     fs::create_directories(art / "carpeta.json");
     fs::create_symlink("bucle", art / "bucle");
     fs::create_symlink("bucle.json", art / "bucle.json");
-    fs::create_symlink("falta.json.real", art / "falta.json");
+    fs::create_symlink("falta.json.real", art / "fal\x1b[31mta.json");  // its name shown escaped
     const std::string longName(300, 'a');
     std::ofstream(art / "sonidos.json") << R"({"root": "Main", "symbols": [{"id": "Main"}],
         "sounds": [{"name": "sndLargo", "file": ")" + longName + R"(.ogg"}]})";
+    // A file the user may not read (one who may read everything, such as root, reads it cleanly).
+    std::ofstream(art / "cerrado.json") << R"({"symbols": [{"id": "Cerrado"}]})";
+    fs::permissions(art / "cerrado.json", fs::perms::none);
+    const bool closed = !std::ifstream(art / "cerrado.json");
     rt::Library lib;
     EXPECT_FALSE(lib.loadDirectory(art.string()));
-    EXPECT_TRUE(anyContains(lib.errors(), {"carpeta.json", "is not a file"}));
-    EXPECT_TRUE(anyContains(lib.errors(), {"bucle.json", "cannot be read", "symbolic links"}));
-    EXPECT_TRUE(anyContains(lib.errors(), {"falta.json", "cannot be read"}));
+    EXPECT_TRUE(anyContains(lib.errors(), {"carpeta.json: is not a file; it is left out"}));
+    EXPECT_TRUE(anyContains(lib.errors(), {"bucle.json: cannot be read: ", "symbolic links", "; it is left out"}));
+    EXPECT_TRUE(anyContains(lib.errors(), {"fal\\x1b[31mta.json: cannot be read: No such file or directory; it is left out"}));
+    EXPECT_FALSE(anyContains(lib.errors(), {"\x1b"}));
     EXPECT_TRUE(anyContains(lib.errors(), {"sndLargo", "cannot be reached", "too long", "silent"}));
-    EXPECT_EQ(lib.errors().size(), 4u) << ::testing::PrintToString(lib.errors());
+    if (closed) {
+        EXPECT_TRUE(anyContains(lib.errors(), {"cerrado.json: cannot be read: Permission denied; the file is left out"}));
+    }
+    EXPECT_EQ(lib.errors().size(), 4u + closed) << ::testing::PrintToString(lib.errors());
     EXPECT_EQ(lib.rootSymbol(), "Main");
-    // Unreadable documents stop the game; a folder does not.
-    EXPECT_EQ(lib.filesLeftOut().size(), 2u) << ::testing::PrintToString(lib.filesLeftOut());
+    EXPECT_EQ(lib.symbol("Cerrado") != nullptr, !closed);
+    // Each entry that cannot be read is left out whole (and so stops the game, app/main.cpp); a folder is not.
+    EXPECT_EQ(lib.filesLeftOut().size(), 2u + closed) << ::testing::PrintToString(lib.filesLeftOut());
 }
 
 // Bitmaps are decoded from the art directory once; every fault leaves an empty bitmap and a message naming
