@@ -54,6 +54,13 @@ std::vector<std::string> Tokens(const std::string& record) {
     return out;
 }
 
+// Tokens joined back into a record.
+std::string Join(const std::vector<std::string>& tokens) {
+    std::string record;
+    for (const std::string& t : tokens) record += t + "\r\n";
+    return record;
+}
+
 class SavedGameTest : public fixtures::EngineTest {
 protected:
     void TearDown() override { ResetStorageBuild(); }
@@ -255,11 +262,6 @@ void ReadTheGoldenRecord(const FormatTable& format, const std::vector<FieldSpec<
         ADD_FAILURE() << record << ": no field " << key;
         return size_t{0};
     };
-    auto join = [](const std::vector<std::string>& tokens) {
-        std::string text;
-        for (const std::string& t : tokens) text += t + "\r\n";
-        return text;
-    };
     std::vector<std::string> golden = Tokens(SaveUtil::WriteRecord(table, obj));
     for (size_t k = 0; k < format.size(); ++k) {
         const auto& [key, kind] = format[k];
@@ -272,13 +274,13 @@ void ReadTheGoldenRecord(const FormatTable& format, const std::vector<FieldSpec<
         else if (kind == 'B') tried[k] = golden[k] == "B%t" ? "B%f" : "B%t";
         else continue;
         try {
-            SaveUtil::ParseRecord(table, obj, join(tried), record);
+            SaveUtil::ParseRecord(table, obj, Join(tried), record);
             golden = tried;
         } catch (const SaveError&) {
             // a value the reader refuses for this field (a count, a range): the game's own stays
         }
     }
-    const std::string text = join(golden);
+    const std::string text = Join(golden);
     SaveUtil::ApplyRecord(table, obj, SaveUtil::ParseRecord(table, obj, text, record));
     const std::string written = SaveUtil::WriteRecord(table, obj);
     const std::vector<std::string> back = Tokens(written);
@@ -435,23 +437,20 @@ TEST_F(SavedGameTest, DamagedFilesAreRefusedAndChangeNothing) {
                                                good.find(sep, good.find(engineEntry) + 1) - good.find(engineEntry) -
                                                    engineEntry.size());
     const std::vector<std::string> t = Tokens(engineText);
-    auto withEngineToken = [&](size_t k, const std::string& token) {
+    // Tokens of the engine record replaced by position.
+    auto withEngineToken = [&](const std::vector<std::pair<size_t, std::string>>& changes) {
         std::vector<std::string> u = t;
-        u[k] = token;
-        std::string record;
-        for (const std::string& s : u) record += s + "\r\n";
-        return Replace(good, engineText, record);
+        for (const auto& [k, token] : changes) u[k] = token;
+        return Replace(good, engineText, Join(u));
     };
     // Tokens of the engine record replaced by field name.
     auto withEngineFields = [&](const std::vector<std::pair<std::string, std::string>>& changes) {
-        std::vector<std::string> u = t;
+        std::vector<std::pair<size_t, std::string>> byPosition;
         const auto& table = SaveUtil::EngineFields();
         for (const auto& [field, token] : changes)
             for (size_t k = 0; k < table.size(); ++k)
-                if (table[k].name == field) u[k] = token;
-        std::string record;
-        for (const std::string& s : u) record += s + "\r\n";
-        return Replace(good, engineText, record);
+                if (table[k].name == field) byPosition.emplace_back(k, token);
+        return withEngineToken(byPosition);
     };
     const std::string scenes = sep + "Scenes.txt" + name;
     const size_t visibleChars = good.find("\r\n", good.find(scenes)) + 2;  // the second token of scene 1
@@ -468,13 +467,13 @@ TEST_F(SavedGameTest, DamagedFilesAreRefusedAndChangeNothing) {
         {"an unknown entry", Replace(good, sep + "mask.txt" + name, sep + "x.txt" + name + sep + "mask.txt" + name)},
         {"a token fewer", Replace(good, engineText, engineText.substr(0, engineText.size() - 4))},
         {"a token more", Replace(good, engineText, engineText + "N%1\r\n")},
-        {"a letter swapped", withEngineToken(0, "S%300")},
-        {"a boolean damaged", withEngineToken(1, "B%")},
-        {"a bad index", withEngineToken(67, "E%99")},
-        {"a count of 2^31-1", withEngineToken(34, "N%2147483647")},
-        {"NaN into an integer", withEngineToken(9, "N%NaN")},
-        {"a fraction into an integer", withEngineToken(9, "N%3.5")},
-        {"a build count changed", withEngineToken(59, "N%" + std::to_string(engine().nTasks + 1))},
+        {"a letter swapped", withEngineToken({{0, "S%300"}})},
+        {"a boolean damaged", withEngineToken({{1, "B%"}})},
+        {"a bad index", withEngineToken({{67, "E%99"}})},
+        {"a count of 2^31-1", withEngineToken({{34, "N%2147483647"}})},
+        {"NaN into an integer", withEngineToken({{9, "N%NaN"}})},
+        {"a fraction into an integer", withEngineToken({{9, "N%3.5"}})},
+        {"a build count changed", withEngineToken({{59, "N%" + std::to_string(engine().nTasks + 1)}})},
         {"no container", good.substr(sep.size())},
         {"far larger than any save", Replace(good, sep + "xFiles.txt" + name, sep + "xFiles.txt" + name + std::string(5 << 20, 'x'))},
         {"a snapshot count changed", Replace(good, "scene_1.txt" + name + "0", "scene_1.txt" + name + "9")},
@@ -522,7 +521,7 @@ TEST_F(SavedGameTest, DamagedFilesAreRefusedAndChangeNothing) {
 
 TEST_F(SavedGameTest, ASlotThatOnlyCannotBeReadIsRefusedWithItsReasonAndStaysInPlace) {
     ASSERT_EQ(SaveGame("Player1"), SaveResult::Saved);
-    const std::filesystem::path slot = std::filesystem::path(storage().root()) / "desktop" / kSlot;
+    const std::filesystem::path slot = *storage().resolve(kDesktop, kSlot);
     const std::string good = Slot();
     struct Case {
         const char* what;
@@ -575,7 +574,7 @@ TEST_F(SavedGameTest, ASlotThatOnlyCannotBeReadIsRefusedWithItsReasonAndStaysInP
             c.mend();
         } else {
             EXPECT_TRUE(storage().exists(kDesktop, kRefused));
-            const std::filesystem::path aside = std::filesystem::path(storage().root()) / "desktop" / kRefused;
+            const std::filesystem::path aside = *storage().resolve(kDesktop, kRefused);
             std::filesystem::permissions(aside, std::filesystem::perms::owner_all);
             EXPECT_EQ(ReadFile(engine().PlayerFolder, "slot1.refused.txt"), good);
         }
