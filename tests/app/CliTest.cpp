@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "fixtures/TempDir.h"
+#include "fixtures/Window.h"
 
 namespace {
 
@@ -267,13 +268,9 @@ TEST_F(CliTest, ArtThatIsNoFolderSaysSoInTwoLines) {
 }
 
 TEST_F(CliTest, WindowHostDrawsUnderAVirtualDisplay) {
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
-    // SDL's software renderer keeps the virtual display's GL driver out, whose allocations LeakSanitizer
-    // could not name once the driver is unloaded.
-    const std::string env = "SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 LSAN_OPTIONS=suppressions=" +
-                            std::string(ZUVOZ_FIXTURES_DIR) + "/lsan/window.supp ";
+    if (!fixtures::HasVirtualDisplay()) GTEST_SKIP() << "xvfb-run is not installed";
     auto r = run(base() + "--frames 30 --art '" + kFixtureArt + "' --screenshot 30:window.png",
-                 "env " + env + "xvfb-run -a");
+                 fixtures::UnderVirtualDisplay());
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(pngPixel(file("window.png"), 10, 10), 0xC03020) << r.err;
 }

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "fixtures/TempDir.h"
+#include "fixtures/Wav.h"
 #include "platform/Services.h"
 #include "platform/Sound.h"
 #include "platform/SoundFile.h"
@@ -160,32 +161,8 @@ TEST_F(VirtualSoundTest, ACallbackMayHoldItsOwnChannel) {
     EXPECT_TRUE(completed.expired());
 }
 
-// A WAV file as a recording writes it: its header's fields and its samples.
-struct Wav {
-    uint16_t format = 0, channels = 0, bits = 0;
-    uint32_t rate = 0, riffSize = 0, dataSize = 0;
-    std::vector<int16_t> samples;
-};
-
-Wav ReadWav(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    Wav w;
-    if (bytes.size() < 44) return w;
-    auto u = [&](size_t at, int n) {
-        uint32_t v = 0;
-        for (int i = 0; i < n; ++i) v |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + i])) << (8 * i);
-        return v;
-    };
-    w.riffSize = u(4, 4);
-    w.format = static_cast<uint16_t>(u(20, 2));
-    w.channels = static_cast<uint16_t>(u(22, 2));
-    w.rate = u(24, 4);
-    w.bits = static_cast<uint16_t>(u(34, 2));
-    w.dataSize = u(40, 4);
-    for (size_t at = 44; at + 1 < bytes.size(); at += 2) w.samples.push_back(static_cast<int16_t>(u(at, 2)));
-    return w;
-}
+using fixtures::ReadWav;
+using fixtures::Wav;
 
 class RecordingTest : public ::testing::Test {
 protected:
