@@ -30,6 +30,7 @@
 #include "platform/Web.h"
 
 #include "fixtures/AppFixture.h"
+#include "fixtures/Taps.h"
 #include "fixtures/TempDir.h"
 
 namespace {
@@ -125,16 +126,15 @@ TEST_F(TitleScreenTest, PlayLeadsToThePageOfTheSavedGame) {
         const char* what;
         SavedGame saved;
         bool continueCaption;  // the play button reads "continue" and the new-game button shows
-        const char* pageAfterPlay;
         bool loads;
         bool slotIsAFolder = false;
     } cases[] = {
-        {"no saved game", {}, false, "Instructions", false},
-        {"a saved game of this version", {"saved", "6"}, true, "Instructions", true},
+        {"no saved game", {}, false, false},
+        {"a saved game of this version", {"saved", "6"}, true, true},
         // The stamp is written after the slot: without it, or with an older build's, the load checks the slot.
-        {"a saved game with an older stamp", {"saved", "5"}, true, "Instructions", true},
-        {"a saved game without its stamp", {"saved", ""}, true, "Instructions", true},
-        {"a slot that cannot be read", {"", "6"}, false, "Instructions", false, true},
+        {"a saved game with an older stamp", {"saved", "5"}, true, true},
+        {"a saved game without its stamp", {"saved", ""}, true, true},
+        {"a slot that cannot be read", {"", "6"}, false, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -143,9 +143,8 @@ TEST_F(TitleScreenTest, PlayLeadsToThePageOfTheSavedGame) {
         StoreEarlierRun(c.saved);
         if (c.slotIsAFolder) {
             std::error_code ec;
-            std::filesystem::create_directories(std::filesystem::path(rt::services().storage->root()) / "desktop" /
-                                                    (*engine().PlayerFolder + "slot1.txt"),
-                                                ec);
+            std::filesystem::create_directories(
+                *rt::services().storage->resolve(rt::Storage::Area::Desktop, *engine().PlayerFolder + "slot1.txt"), ec);
             ASSERT_FALSE(ec);
         }
         ASSERT_NO_FATAL_FAILURE(StartOnTitle());
@@ -160,7 +159,7 @@ TEST_F(TitleScreenTest, PlayLeadsToThePageOfTheSavedGame) {
             EXPECT_EQ(Page(), "Intro");
         }
         Tap("btnMainJugar");
-        EXPECT_EQ(Page(), c.pageAfterPlay);
+        EXPECT_EQ(Page(), "Instructions");
         EXPECT_EQ(engine().LoadSavedGame, c.loads);
         EXPECT_FALSE(engine().Started);
     }
@@ -380,11 +379,11 @@ TEST(TitleScreenCommandLine, DirectStartOffLeadsThroughTheTitleIntoTheGameInTheC
     ASSERT_FALSE(tmp.path.empty());
     const fs::path dir = tmp.path;
     {
+        using namespace fixtures::taps;
         std::ofstream input(dir / "taps.txt");
-        input << "20 tap 400 482\n"   // Idioma
-                 "40 tap 400 215\n"   // English
-                 "60 tap 400 308\n"   // Play
-                 "80 tap 400 498\n";  // Continue
+        for (const std::string& line : {Tap(20, kTitleLanguage), Tap(40, kEnglish), Tap(60, kTitlePlay),
+                                        Tap(80, kInstructionsContinue)})
+            input << line << "\n";
     }
     auto run = [&](const std::string& args) {
         const std::string cmd = "cd '" + dir.string() + "' && timeout 120 '" + std::string(ZUVOZ_BIN) +

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "fixtures/HeadlessRun.h"
+#include "fixtures/Taps.h"
 #include "fixtures/TempDir.h"
 #include "fixtures/TextFile.h"
 
@@ -29,7 +30,7 @@ using nlohmann::json;
 // first question come up in it. The pause begins while the animation plays and lasts kLength frames.
 constexpr int kScanFrom = 1560, kScanTo = 1800, kScanStep = 4;
 constexpr int kLength = 75;
-const char* const kContinue = "400 157";
+const char* const kContinue = fixtures::taps::kPauseContinue;
 const char* const kBeside = "270 330";  // the lady at the corner, behind the menu's backdrop
 const std::string kRoom = "root/mcCuartoTaxi";
 const std::string kTaxi = kRoom + "/mcTaxi/mcGraph";

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/Taps.h"
 #include "fixtures/TempDir.h"
 #include "fixtures/TextFile.h"
 
@@ -118,7 +119,11 @@ struct Screen {
 };
 
 // From the title: its language button, English on the language page, play, the instructions' continue.
-constexpr const char* kLanguageWalk = "300 tap 400 482\n340 tap 400 215\n380 tap 400 308\n420 tap 400 498\n";
+std::string LanguageWalk() {
+    using namespace fixtures::taps;
+    return Tap(300, kTitleLanguage) + "\n" + Tap(340, kEnglish) + "\n" + Tap(380, kTitlePlay) + "\n" +
+           Tap(420, kInstructionsContinue) + "\n";
+}
 constexpr int kLanguageWalkFrames = 460;
 
 struct Run {
@@ -156,12 +161,12 @@ TEST_P(RandomPlayTest, EndsWhereTheGameGoesOn) {
     std::string input = RandomInput(seed, random, fromTitle);
     if (fromTitle) {
         std::istringstream lines(input);
-        input = kLanguageWalk;
+        input = LanguageWalk();
         for (std::string line; std::getline(lines, line);)
             if (std::stoi(line) > kLanguageWalkFrames) input += line + "\n";
     }
     // The calm stretch begins with a tap on the pause menu's Continue, in case the random input left it open.
-    std::ofstream(File("input.txt")) << input << random + 10 << " tap 400 157\n";
+    std::ofstream(File("input.txt")) << input << fixtures::taps::Tap(random + 10, fixtures::taps::kPauseContinue) << "\n";
     std::string cmd = "timeout 900 '" + std::string(ZUVOZ_BIN) + "' --headless --seed " + std::to_string(seed) +
                       " --storage '" + File("storage") + "' --frames " + std::to_string(frames) + " --input '" +
                       File("input.txt") + "' --log '" + File("log.txt") + "'" +

@@ -20,7 +20,7 @@
 #include "engine/persistence/Files.h"
 
 #include "fixtures/HeadlessRun.h"
-#include "fixtures/TempDir.h"
+#include "fixtures/Taps.h"
 #include "fixtures/TextFile.h"
 
 namespace {
@@ -32,13 +32,12 @@ constexpr int kFrameMs = 50;     // 20 frames a second while playing
 constexpr int kQuiet = 6100;     // the auto-save comes 300 seconds into play, the question waiting
 constexpr int kAnswerAfter = 30;  // frames after the resume
 constexpr int kLookAfter[] = {1, 20, 150};
-const char* const kTitleContinue = "400 308";
-const char* const kInstructionsContinue = "400 498";
 const std::string kAnswer = "root/mcCuartoTaxi/mcPregunta/btnRespuesta1";
 // The shell's own clips differ between a run that began at once and one that began on the title screen.
 const char* const kShell[] = {"root/mcPresentation", "root/mcExit", "root/mcGameLoader", "root/mcStageLoader"};
 
 using fixtures::ReadAll;
+using fixtures::TapAt;
 
 struct GameRun : fixtures::HeadlessRun {
     // The frame of a log line that carries the date ("Termina SaveGame 2026-01-01 00:05:01.650"): the
@@ -72,11 +71,6 @@ struct GameRun : fixtures::HeadlessRun {
         }
         return out;
     }
-    json Bounds(int frame, const std::string& path) const {
-        for (const json& o : dumps.at(frame).at("objects"))
-            if (o.at("path") == path) return o.at("bounds");
-        return json::object();
-    }
     // The task lines after the resume of a save or a load (without their play-frame stamps).
     std::vector<std::string> StoryAfter(const std::string& marker) const {
         std::vector<std::string> lines;
@@ -90,25 +84,16 @@ struct GameRun : fixtures::HeadlessRun {
     }
 };
 
-class SavedGameStoryTest : public ::testing::Test {
+class SavedGameStoryTest : public fixtures::RunFolderTest {
 protected:
-    void SetUp() override { ASSERT_FALSE(dir_.empty()); }
-    void TearDown() override { tmp_.keep = HasFailure(); }
+    SavedGameStoryTest() : RunFolderTest("zuvoz-saved") {}
 
     // One run of the program on the storage folder `storage`; the options and the input lines are added.
     GameRun Run(const std::string& storage, const std::string& options, const std::vector<std::string>& input,
                 int frames, const std::vector<int>& dumps) {
-        const fs::path dir = dir_ / ("run" + std::to_string(++runs_));
-        fs::create_directories(dir);
-        return {fixtures::RunHeadless(dir,
-                                      "--headless --param LocalStorage=1 " + options + " --frames " +
-                                          std::to_string(frames) + " --storage '" + (dir_ / storage).string() + "'",
-                                      input, dumps, 600)};
+        return {RunInFolder(storage, "--headless --param LocalStorage=1 " + options + " --frames " + std::to_string(frames),
+                            input, dumps, 600)};
     }
-
-    fixtures::TempDir tmp_{"zuvoz-saved"};
-    const fs::path dir_ = tmp_.path;
-    int runs_ = 0;
 };
 
 // The world after the load is the saved run's, object by object.
@@ -121,30 +106,23 @@ void ExpectSameWorld(const std::map<std::string, json>& world, const std::map<st
     EXPECT_EQ(other.size(), world.size());
 }
 
-std::string Tap(int frame, const json& bounds) {
-    const double x = bounds.value("x", 0.0) + bounds.value("width", 0.0) / 2;
-    const double y = bounds.value("y", 0.0) + bounds.value("height", 0.0) / 2;
-    return std::to_string(frame) + " tap " + std::to_string(static_cast<int>(x)) + " " + std::to_string(static_cast<int>(y));
-}
-
 TEST_F(SavedGameStoryTest, AGameSavedAtTheWaitingQuestionContinuesFromTheTitleWhereItStood) {
     // Where the save happens and where the answer button stands.
     const GameRun first = Run("probe", "", {}, kQuiet, {kQuiet});
     const int saved = first.FrameOf("Termina SaveGame");
     ASSERT_GT(saved, 0) << first.log.substr(first.log.size() > 3000 ? first.log.size() - 3000 : 0);
-    const json answer = first.Bounds(kQuiet, kAnswer);
-    ASSERT_FALSE(answer.empty());
+    const std::string answerA = TapAt(saved + kAnswerAfter, first.dumps.at(kQuiet), kAnswer);
+    ASSERT_FALSE(answerA.empty());
 
     std::vector<int> dumpsA;
     for (int n : kLookAfter) dumpsA.push_back(saved + n);
-    const GameRun a = Run("a", "", {Tap(saved + kAnswerAfter, answer)}, dumpsA.back(), dumpsA);
+    const GameRun a = Run("a", "", {answerA}, dumpsA.back(), dumpsA);
     ASSERT_EQ(a.FrameOf("Termina SaveGame"), saved);
 
     // The run that continues: the title's two buttons, then the load; the load's frame is found first.
     fs::copy(dir_ / "a", dir_ / "probeB", fs::copy_options::recursive);
     fs::copy(dir_ / "a", dir_ / "b", fs::copy_options::recursive);
-    const std::vector<std::string> title = {std::string("60 tap ") + kTitleContinue,
-                                            std::string("80 tap ") + kInstructionsContinue};
+    const std::vector<std::string> title = fixtures::taps::TitleIntoGame();
     const GameRun probeB = Run("probeB", "--param DirectStart=0", title, 300, {});
     const int loaded = probeB.FrameOf("Termina LoadGame") + 1;  // play begins on the frame after the load's
     ASSERT_GT(loaded, 1) << probeB.log;
@@ -152,7 +130,7 @@ TEST_F(SavedGameStoryTest, AGameSavedAtTheWaitingQuestionContinuesFromTheTitleWh
     std::vector<int> dumpsB;
     for (int n : kLookAfter) dumpsB.push_back(loaded + n);
     std::vector<std::string> inputB = title;
-    inputB.push_back(Tap(loaded + kAnswerAfter, answer));
+    inputB.push_back(TapAt(loaded + kAnswerAfter, first.dumps.at(kQuiet), kAnswer));
     const GameRun b = Run("b", "--param DirectStart=0", inputB, dumpsB.back(), dumpsB);
 
     for (size_t k = 0; k < std::size(kLookAfter); ++k) {
@@ -184,8 +162,7 @@ TEST_F(SavedGameStoryTest, AForeignSavedGameIsRefusedAndKeptAside) {
     const std::vector<uint8_t> foreign = EncodeStoredText(*text);
     std::ofstream(slot, std::ios::binary).write(reinterpret_cast<const char*>(foreign.data()), foreign.size());
 
-    const std::vector<std::string> title = {std::string("60 tap ") + kTitleContinue,
-                                            std::string("80 tap ") + kInstructionsContinue};
+    const std::vector<std::string> title = fixtures::taps::TitleIntoGame();
     const GameRun load = Run("foreign", "--param DirectStart=0", title, 200, {200});
     EXPECT_NE(load.log.find("no corresponde a este juego"), std::string::npos);
     EXPECT_NE(load.log.find("AbortLoadAndExit"), std::string::npos);
@@ -209,8 +186,7 @@ TEST_F(SavedGameStoryTest, AGameSavedFromThePauseMenuContinuesWhereItStood) {
         {"the lady getting into the taxi", 1653},
         {"the first question waiting", 1760},
     };
-    const std::vector<std::string> title = {std::string("60 tap ") + kTitleContinue,
-                                            std::string("80 tap ") + kInstructionsContinue};
+    const std::vector<std::string> title = fixtures::taps::TitleIntoGame();
     for (const Situation& s : situations) {
         SCOPED_TRACE(s.what);
         const std::string name = std::to_string(s.pause);
@@ -218,9 +194,8 @@ TEST_F(SavedGameStoryTest, AGameSavedFromThePauseMenuContinuesWhereItStood) {
         // The menu's save button, once the menu takes taps.
         const int look = s.pause + 8;
         const GameRun menu = Run("menu" + name, "", {pause}, look, {look});
-        const json save = menu.Bounds(look, "root/mcExit/mcSave");
-        ASSERT_FALSE(save.empty());
-        const std::string tap = Tap(look, save);
+        const std::string tap = TapAt(look, menu.dumps.at(look), "root/mcExit/mcSave");
+        ASSERT_FALSE(tap.empty());
         // The frame of the resume: the menu goes away in the frame of the save.
         std::vector<int> window;
         for (int f = look; f <= look + 40; ++f) window.push_back(f);

@@ -20,8 +20,10 @@
 #include <vector>
 
 #include "fixtures/HeadlessRun.h"
-#include "fixtures/TempDir.h"
+#include "fixtures/Taps.h"
 #include "fixtures/TextFile.h"
+#include "fixtures/Wav.h"
+#include "fixtures/Window.h"
 #include "platform/SoundFile.h"
 
 namespace {
@@ -30,9 +32,10 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 using rt::sound::Samples;
 
+using fixtures::TapAt;
+using fixtures::taps::TitleIntoGame;
+
 constexpr int64_t kFrame = 2205;  // samples of a frame at 20 frames a second
-const char* const kTitleContinue = "400 308";
-const char* const kInstructionsContinue = "400 498";
 
 // The game's sounds, decoded from the art.
 const Samples& Sound(const std::string& name) {
@@ -50,24 +53,7 @@ const Samples& Sound(const std::string& name) {
 }
 
 // What was heard: interleaved 16-bit stereo samples at 44.1 kHz.
-struct Heard {
-    std::vector<int16_t> data;
-    int64_t frames() const { return static_cast<int64_t>(data.size() / 2); }
-    bool Silent(int64_t from, int64_t to) const {
-        for (int64_t i = 2 * from; i < 2 * std::min(to, frames()); ++i)
-            if (data[i] != 0) return false;
-        return true;
-    }
-};
-
-// A WAV file of the recording (after its header), or the raw samples of SDL's disk audio driver.
-Heard ReadHeard(const fs::path& file, size_t header = 44) {
-    const std::string bytes = fixtures::ReadAll(file);
-    Heard h;
-    for (size_t at = header; at + 1 < bytes.size(); at += 2)
-        h.data.push_back(static_cast<int16_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8));
-    return h;
-}
+using Heard = fixtures::Wav;
 
 // Where in `sound` the 64 samples of `signal` from `at` stand, when they are an exact copy.
 template <class Signal>
@@ -100,7 +86,7 @@ std::vector<Event> Name(const Heard& heard, int64_t from, int64_t to, std::optio
                         const std::vector<std::string>& sounds) {
     const Samples& loop = Sound("fondo_mistery");
     auto rest = [&](int64_t i, int side) -> int {
-        int v = heard.data[2 * i + side];
+        int v = heard.samples[2 * i + side];
         if (loopAt) v -= loop.data[2 * ((*loopAt + i - from) % loop.frames()) + side];
         return v;
     };
@@ -145,17 +131,6 @@ std::vector<int> TaskFrames(const std::string& log, const std::string& task) {
     return frames;
 }
 
-std::string Tap(int frame, const json& dump, const std::string& path) {
-    for (const json& o : dump.at("objects")) {
-        if (o.at("path") != path) continue;
-        const json& b = o.at("bounds");
-        return std::to_string(frame) + " tap " + std::to_string(static_cast<int>(b["x"].get<double>() + b["width"].get<double>() / 2)) +
-               " " + std::to_string(static_cast<int>(b["y"].get<double>() + b["height"].get<double>() / 2));
-    }
-    ADD_FAILURE() << path << " not in the dump";
-    return "";
-}
-
 // The answers of the first three situations, then the grandmother's room plays its call.
 std::vector<std::string> ToTheCall() {
     std::vector<std::string> input;
@@ -164,10 +139,15 @@ std::vector<std::string> ToTheCall() {
     return input;
 }
 
-class SoundStoryTest : public ::testing::Test {
+// The first sample after `from` that is not silent.
+int64_t NextSound(const Heard& heard, int64_t from) {
+    while (from < heard.frames() && heard.samples[2 * from] == 0 && heard.samples[2 * from + 1] == 0) ++from;
+    return from;
+}
+
+class SoundStoryTest : public fixtures::RunFolderTest {
 protected:
-    void SetUp() override { ASSERT_FALSE(dir_.empty()); }
-    void TearDown() override { tmp_.keep = HasFailure(); }
+    SoundStoryTest() : RunFolderTest("zuvoz-sound") {}
 
     struct Run {
         fixtures::HeadlessRun run;
@@ -176,33 +156,36 @@ protected:
     // One run of the program, heard; `storage` names its storage folder.
     Run Play(const std::string& options, const std::vector<std::string>& input, int frames,
              const std::vector<int>& dumps = {}, const std::string& storage = "storage") {
-        const fs::path dir = dir_ / ("run" + std::to_string(++runs_));
-        fs::create_directories(dir);
-        Run r{fixtures::RunHeadless(dir,
-                                    "--headless --audio heard.wav --frames " + std::to_string(frames) +
-                                        " --storage '" + (dir_ / storage).string() + "' " + options,
-                                    input, dumps, 300),
+        Run r{RunInFolder(storage, "--headless --audio heard.wav --frames " + std::to_string(frames) + " " + options,
+                          input, dumps, 300),
               {}};
-        r.heard = ReadHeard(dir / "heard.wav");
+        r.heard = fixtures::ReadWav(LastRun() / "heard.wav");
         const bool paused = r.run.log.find("ZUVOZ PAUSADO") != std::string::npos;
         if (!paused) {
             EXPECT_EQ(r.heard.frames(), frames * kFrame) << "a run without a pause records 50 ms a frame";
         }
         return r;
     }
+    // The runs that several tests look at are made once for the suite, by the first test that asks.
     // The pause menu as it stands once open, for its buttons' places.
-    json PauseMenu() {
-        const Run r = Play("", {"100 key CONTROL"}, 110, {108});
-        return r.run.dumps.at(108);
+    const json& PauseMenu() {
+        static const json menu = Play("", {"100 key CONTROL"}, 110, {108}).run.dumps.at(108);
+        return menu;
     }
-    // A run up to the call: the host frame of the game's frame 0 (the loop's first, the first room's start) and
-    // the host frame of the call's START_TELEFONO.
+    // A run past the call, up to the grandmother's question waiting for its answer (dumped at its last frame).
+    static constexpr int kCallRunFrames = 5200;
+    const Run& CallRun() {
+        static const Run run = Play("", ToTheCall(), kCallRunFrames, {kCallRunFrames});
+        return run;
+    }
+    // The call in that run: the host frame of the game's frame 0 (the loop's first, the first room's start)
+    // and the host frame of the call's START_TELEFONO.
     struct Call {
         int64_t frame0 = 0, phone = 0;
     };
     Call TheCall() {
-        const Run r = Play("", ToTheCall(), 4300);
-        auto heard = [&](int64_t i, int side) { return static_cast<int>(r.heard.data[2 * i + side]); };
+        const Run& r = CallRun();
+        auto heard = [&](int64_t i, int side) { return static_cast<int>(r.heard.samples[2 * i + side]); };
         const std::optional<int64_t> at = PlaceIn(Sound("fondo_mistery"), heard, 40 * kFrame);
         const std::vector<int> phone = TaskFrames(r.run.log, "START_TELEFONO");
         EXPECT_TRUE(at && phone.size() == 1);
@@ -210,15 +193,6 @@ protected:
         const int64_t frame0 = (40 * kFrame - *at) / kFrame;
         return {frame0, frame0 + phone[0]};
     }
-    // The first sample after `from` that is not silent.
-    static int64_t NextSound(const Heard& heard, int64_t from) {
-        while (from < heard.frames() && heard.data[2 * from] == 0 && heard.data[2 * from + 1] == 0) ++from;
-        return from;
-    }
-
-    fixtures::TempDir tmp_{"zuvoz-sound"};
-    const fs::path dir_ = tmp_.path;
-    int runs_ = 0;
 };
 
 TEST(GameSounds, EverySoundOfTheLibraryHasItsFileOfItsLengthBelowFullScale) {
@@ -240,10 +214,10 @@ TEST(GameSounds, EverySoundOfTheLibraryHasItsFileOfItsLengthBelowFullScale) {
 
 TEST_F(SoundStoryTest, TheTitlePlaysItsThemeThenTheFirstRoomStartsTheLoop) {
     const Run r = Play("--param DirectStart=0",
-                       {std::string("60 tap ") + kTitleContinue, std::string("80 tap ") + kInstructionsContinue}, 300);
+                       TitleIntoGame(), 300);
     // The theme from the title's first frames on, alone, without a seam.
     const Samples& theme = Sound("fondo_cherry");
-    auto heard = [&](int64_t i, int side) { return static_cast<int>(r.heard.data[2 * i + side]); };
+    auto heard = [&](int64_t i, int side) { return static_cast<int>(r.heard.samples[2 * i + side]); };
     const std::optional<int64_t> at = PlaceIn(theme, heard, 22050);
     ASSERT_TRUE(at);
     const int64_t start = 22050 - *at;
@@ -263,9 +237,10 @@ TEST_F(SoundStoryTest, TheTitlePlaysItsThemeThenTheFirstRoomStartsTheLoop) {
 TEST_F(SoundStoryTest, TheLoopRunsOnThroughTheRoomsAndTheirSoundsComeWithTheirTasks) {
     // The call, the wrong answer (she pays), its outcome with the surprise and the interstitial room, and the
     // call again.
-    const Run probe = Play("", ToTheCall(), 5200, {5200});
+    const Run& probe = CallRun();
     std::vector<std::string> input = ToTheCall();
-    input.push_back(Tap(5130, probe.run.dumps.at(5200), "root/mcCuartoAbuelita/mcPregunta/btnRespuesta1"));
+    input.push_back(
+        TapAt(5130, probe.run.dumps.at(kCallRunFrames), "root/mcCuartoAbuelita/mcPregunta/btnRespuesta1"));
     const Run r = Play("", input, 7600);
     const std::string& log = r.run.log;
     for (const char* change : {"A_CUARTO_CELULAR", "A_CUARTO_POLLERIA", "A_CUARTO_ABUELITA", "A_CUARTO_LEYENDA"})
@@ -274,7 +249,7 @@ TEST_F(SoundStoryTest, TheLoopRunsOnThroughTheRoomsAndTheirSoundsComeWithTheirTa
     // The probe first, then the loop from the first room's start (the game's frame 0) on.
     const std::vector<Event> probeHeard = Name(r.heard, 0, 20 * kFrame, std::nullopt, {"detect_audio"});
     ASSERT_EQ(probeHeard.size(), 1u);
-    auto heard = [&](int64_t i, int side) { return static_cast<int>(r.heard.data[2 * i + side]); };
+    auto heard = [&](int64_t i, int side) { return static_cast<int>(r.heard.samples[2 * i + side]); };
     const std::optional<int64_t> at = PlaceIn(Sound("fondo_mistery"), heard, 40 * kFrame);
     ASSERT_TRUE(at);
     const int64_t loopStart = 40 * kFrame - *at;
@@ -295,7 +270,7 @@ TEST_F(SoundStoryTest, TheLoopRunsOnThroughTheRoomsAndTheirSoundsComeWithTheirTa
 }
 
 TEST_F(SoundStoryTest, APauseSilencesEverythingAndContinueBringsBackWhatPlayed) {
-    const json menu = PauseMenu();
+    const json& menu = PauseMenu();
     const Call call = TheCall();
     ASSERT_GT(call.phone, 0);
     // Paused one second into the ring, continued once the menu takes taps.
@@ -303,7 +278,7 @@ TEST_F(SoundStoryTest, APauseSilencesEverythingAndContinueBringsBackWhatPlayed) 
     const Run r = Play("", [&] {
         std::vector<std::string> input = ToTheCall();
         input.push_back(std::to_string(pause) + " key CONTROL");
-        input.push_back(Tap(pause + 8, menu, "root/mcExit/mcContinue"));
+        input.push_back(TapAt(pause + 8, menu, "root/mcExit/mcContinue"));
         return input;
     }(), pause + 100);
     const int64_t silent = pause * kFrame;
@@ -316,7 +291,7 @@ TEST_F(SoundStoryTest, APauseSilencesEverythingAndContinueBringsBackWhatPlayed) 
 }
 
 TEST_F(SoundStoryTest, WithBothSwitchesOffNothingIsHeardAndSwitchedOnTheyComeBack) {
-    const json menu = PauseMenu();
+    const json& menu = PauseMenu();
     const Call call = TheCall();
     ASSERT_GT(call.phone, 0);
     // Both off in a pause before the call; in a pause during its ring the music (after its question) and
@@ -325,11 +300,11 @@ TEST_F(SoundStoryTest, WithBothSwitchesOffNothingIsHeardAndSwitchedOnTheyComeBac
     const int second = static_cast<int>(call.phone) + (resumed - first) + 30;
     std::vector<std::string> input = ToTheCall();
     for (const std::string& line :
-         {std::to_string(first) + " key CONTROL", Tap(first + 6, menu, "root/mcExit/mcSonidoAmbiental"),
-          Tap(first + 8, menu, "root/mcExit/mcEfectoSonido"), Tap(resumed, menu, "root/mcExit/mcContinue"),
-          std::to_string(second) + " key CONTROL", Tap(second + 6, menu, "root/mcExit/mcSonidoAmbiental"),
-          Tap(second + 7, menu, "root/mcExit/mcMovieConfirmMusic/mcActivate"),
-          Tap(second + 8, menu, "root/mcExit/mcEfectoSonido"), Tap(second + 10, menu, "root/mcExit/mcContinue")})
+         {std::to_string(first) + " key CONTROL", TapAt(first + 6, menu, "root/mcExit/mcSonidoAmbiental"),
+          TapAt(first + 8, menu, "root/mcExit/mcEfectoSonido"), TapAt(resumed, menu, "root/mcExit/mcContinue"),
+          std::to_string(second) + " key CONTROL", TapAt(second + 6, menu, "root/mcExit/mcSonidoAmbiental"),
+          TapAt(second + 7, menu, "root/mcExit/mcMovieConfirmMusic/mcActivate"),
+          TapAt(second + 8, menu, "root/mcExit/mcEfectoSonido"), TapAt(second + 10, menu, "root/mcExit/mcContinue")})
         input.push_back(line);
     const Run r = Play("", input, second + 100);
     EXPECT_EQ(TaskFrames(r.run.log, "START_TELEFONO").size(), 1u);
@@ -351,10 +326,10 @@ TEST_F(SoundStoryTest, AContinuedSavedGamePlaysItsRoomsLoop) {
     const Run save = Play("--param LocalStorage=1", {}, 6100, {}, "saved");
     ASSERT_NE(save.run.log.find("Termina SaveGame"), std::string::npos);
     const Run r = Play("--param LocalStorage=1 --param DirectStart=0",
-                       {std::string("60 tap ") + kTitleContinue, std::string("80 tap ") + kInstructionsContinue},
+                       TitleIntoGame(),
                        300, {}, "saved");
     ASSERT_NE(r.run.log.find("Termina LoadGame"), std::string::npos);
-    auto heard = [&](int64_t i, int side) { return static_cast<int>(r.heard.data[2 * i + side]); };
+    auto heard = [&](int64_t i, int side) { return static_cast<int>(r.heard.samples[2 * i + side]); };
     EXPECT_TRUE(PlaceIn(Sound("fondo_cherry"), heard, 44100)) << "the title's theme first";
     // After the load the loop, alone, to the end of the run.
     const std::optional<int64_t> at = PlaceIn(Sound("fondo_mistery"), heard, 250 * kFrame);
@@ -363,20 +338,23 @@ TEST_F(SoundStoryTest, AContinuedSavedGamePlaysItsRoomsLoop) {
 }
 
 // The window's own mixer, on SDL's disk audio driver under a virtual display: what reaches the device is the
-// title's theme, sample for sample.
+// title's theme, sample for sample. The device's output follows the wall clock, so the theme is looked for
+// where it begins: the first sound after the audio probe.
 TEST_F(SoundStoryTest, TheWindowPlaysTheThemeOnTheAudioDevice) {
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    if (!fixtures::HasVirtualDisplay()) GTEST_SKIP() << "xvfb-run is not installed";
     const fs::path device = dir_ / "device.raw";
-    const std::string cmd = "cd '" + dir_.string() + "' && env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" +
-                            device.string() +
-                            "' SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 LSAN_OPTIONS=suppressions=" +
-                            ZUVOZ_FIXTURES_DIR "/lsan/window.supp timeout 60 xvfb-run -a '" ZUVOZ_BIN
-                            "' --frames 50 --param DirectStart=0 --storage storage >stdout.txt 2>stderr.txt";
+    const std::string cmd = "cd '" + dir_.string() + "' && timeout 60 " +
+                            fixtures::UnderVirtualDisplay("SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + device.string() +
+                                                          "'") +
+                            " '" ZUVOZ_BIN "' --frames 50 --param DirectStart=0 --storage storage >stdout.txt 2>stderr.txt";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << fixtures::ReadAll(dir_ / "stderr.txt");
-    const Heard heard = ReadHeard(device, 0);  // the device's samples: 16-bit stereo at 44.1 kHz
+    const Heard heard = fixtures::ReadRawSamples(device);  // the device's samples: 16-bit stereo at 44.1 kHz
     ASSERT_GT(heard.frames(), 44100 + 64) << "more than a second reached the device";
-    auto sample = [&](int64_t i, int side) { return static_cast<int>(heard.data[2 * i + side]); };
-    EXPECT_TRUE(PlaceIn(Sound("fondo_cherry"), sample, 44100));
+    const int64_t probe = NextSound(heard, 0);
+    const int64_t theme = NextSound(heard, probe + Sound("detect_audio").frames());
+    ASSERT_LT(theme + 64, heard.frames()) << "the theme reached the device";
+    auto sample = [&](int64_t i, int side) { return static_cast<int>(heard.samples[2 * i + side]); };
+    EXPECT_TRUE(PlaceIn(Sound("fondo_cherry"), sample, theme)) << "the theme from sample " << theme;
 }
 
 TEST_F(SoundStoryTest, SoundFilesThatCannotBePlayedAreNamedOnceAndTheGamePlaysOnSilent) {
@@ -386,9 +364,9 @@ TEST_F(SoundStoryTest, SoundFilesThatCannotBePlayedAreNamedOnceAndTheGamePlaysOn
     std::ofstream(art / "fondo_cherry.ogg", std::ios::trunc) << "not a sound";
     fs::remove(art / "fondo_mistery.ogg");
     const Run r = Play("--param DirectStart=0 --art '" + art.string() + "'",
-                       {std::string("60 tap ") + kTitleContinue, std::string("80 tap ") + kInstructionsContinue}, 300);
+                       TitleIntoGame(), 300);
     EXPECT_NE(r.run.log.find("Entra a StartGame"), std::string::npos) << "the game starts";
-    const std::string err = fixtures::ReadAll(dir_ / ("run" + std::to_string(runs_)) / "stderr.txt");
+    const std::string err = fixtures::ReadAll(LastRun() / "stderr.txt");
     const std::vector<std::string> expected = {
         "WARNING: the sound fondo_cherry cannot be played from \"" + (art / "fondo_cherry.ogg").string() +
             "\" (not Ogg Vorbis audio); it plays silently",

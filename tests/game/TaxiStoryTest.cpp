@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "fixtures/HeadlessRun.h"
+#include "fixtures/Taps.h"
 #include "fixtures/TempDir.h"
 #include "fixtures/TextFile.h"
 
@@ -224,10 +225,12 @@ TEST(TaxiOpeningTest, NothingOfTheStreetShowsBeforeTheCurtain) {
         const char* args;
         std::vector<std::string> taps;
         int from, to;  // the frames looked at, from the loading screen into the introduction
-    } roads[] = {
+    };
+    using namespace fixtures::taps;
+    const Road roads[] = {
         {"", {}, 1, 40},
         {"--param DirectStart=0",
-         {"60 tap 400 482", "70 tap 400 215", "80 tap 400 308", "100 tap 400 498"},  // language, English, play, go
+         {Tap(60, kTitleLanguage), Tap(70, kEnglish), Tap(80, kTitlePlay), Tap(100, kInstructionsContinue)},
          101, 140},
     };
     for (const Road& road : roads) {
