@@ -107,6 +107,7 @@ void ExitMenu::bind(rt::Clip& clip) {
     op("ShowSaveFailed", &ExitMenu::ShowSaveFailed);
     flag("SetGameButtons", &ExitMenu::SetGameButtons);
     flag("ShowOptionToggles", &ExitMenu::ShowOptionToggles);
+    flag("ShowSaving", &ExitMenu::ShowSaving);
 }
 
 // Once: the layout moves these parts, and the menu comes back to its frame 1 at every pause.
@@ -288,6 +289,11 @@ void ExitMenu::ShowSaveFailed() {
     Layout();
 }
 
+void ExitMenu::ShowSaving(bool show) {
+    Show(Part("mcSaving"), show);
+    Layout();
+}
+
 void ExitMenu::HideSaveFailed() {
     rt::DisplayObject* message = Part("mcSaveFailed");
     if (!message || !message->visible()) return;
@@ -348,8 +354,8 @@ void ExitMenu::RequestSave(bool exitAfter) {
     if (!exitAfter)
         if (rt::Stage* stage = document().MainStage) stage->setFrameRate(document().DefaultFrameRate);
     RemoveExitListeners();
-    Show(Part("mcSaving"), true);
     SetGameButtons(false);
+    ShowSaving(true);
     e.SaveStep = 0;
     e.SaveRequested = true;
     if (exitAfter) e.ExitAfterSave = true;

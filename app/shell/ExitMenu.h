@@ -3,8 +3,8 @@
 // three toggles (ambient music, sound effects, auto-save) written to the settings at once, the saving
 // label, a backdrop that takes every stray click, and the music confirmation panel. The engine opens and
 // closes it (engine/core/PauseControl.h) through the operations this behaviour puts on the clip: Init,
-// AddExitListeners, RemoveExitListeners, SetGameButtons (on), ShowOptionToggles (show), ShowExitMenu,
-// ChangeLanguage, MusicOn, ShowSaveFailed. It shows two button sets: one for a running game, one before
+// AddExitListeners, RemoveExitListeners, SetGameButtons (on), ShowOptionToggles (show), ShowSaving (show),
+// ShowExitMenu, ChangeLanguage, MusicOn, ShowSaveFailed. It shows two button sets: one for a running game, one before
 // play, and sizes its panel to what it shows.
 #include <utility>
 #include <vector>
@@ -28,6 +28,8 @@ public:
     void MusicOn();
     // The message that the save failed, shown until the next action in the menu.
     void ShowSaveFailed();
+    // The saving label, with the panel laid out around what the menu then shows.
+    void ShowSaving(bool show);
 
     void OnContinueClick();
     void OnSaveClick();

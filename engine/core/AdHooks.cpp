@@ -138,13 +138,7 @@ void ResumeGameAfterAd() {
         root->play();
         return;
     }
-    // The auto-save clock as the auto-save check reads it (the field itself is only kept while the check runs).
-    const int fps = FramesPerSecond();
-    e.SecondsSinceSave = static_cast<double>(e.NewVersion - e.NewVersionSaved) / fps;
-    if (e.SecondsSinceSave - e.SecondsAutoSave <= 10) {
-        e.SecondsSinceSave = std::max(1.0, e.SecondsSinceSave - 30);
-        e.NewVersionSaved = std::min(e.NewVersionSaved + 30 * fps, e.NewVersion);
-    }
+    PutOffAutoSave(30);
     if (objTask* task = e.ShowAdTask) {
         e.ShowAdTask = nullptr;
         task->FinishTask();

@@ -1,5 +1,6 @@
 #include "engine/core/PauseControl.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -52,7 +53,8 @@ void SetPointerSwitches(rt::DisplayObject* object, bool on) {
     if (rt::Container* box = object->asContainer()) box->setMouseChildren(on);
 }
 
-void SetSavingLabel(bool visible) { SetVisible(ChildOf(Menu(), "mcSaving"), visible); }
+// The menu shows the label and lays itself out around it.
+void SetSavingLabel(bool visible) { CallMenu("ShowSaving", {visible}); }
 
 void SetFrameRate(double fps) {
     if (rt::Stage* stage = document().MainStage) stage->setFrameRate(fps);
@@ -216,10 +218,27 @@ void CheckDeactivation() {
     e.AppDeactivated = false;
 }
 
+namespace {
+
+double SecondsSinceSave() {
+    const Engine& e = engine();
+    return static_cast<double>(e.NewVersion - e.NewVersionSaved) / FramesPerSecond();
+}
+
+}  // namespace
+
+void PutOffAutoSave(int seconds) {
+    Engine& e = engine();
+    e.SecondsSinceSave = SecondsSinceSave();
+    if (e.SecondsSinceSave - e.SecondsAutoSave > 10) return;
+    e.NewVersionSaved = std::min(e.NewVersionSaved + seconds * FramesPerSecond(), e.NewVersion);
+    e.SecondsSinceSave = std::max(1.0, e.SecondsSinceSave - seconds);
+}
+
 bool AutoSaveDue() {
     Engine& e = engine();
     if (e.AutoSaveSuspended || !e.LocalStorageEnabled || !e.AutoSave || e.AutoSavePending) return false;
-    e.SecondsSinceSave = static_cast<double>(e.NewVersion - e.NewVersionSaved) / FramesPerSecond();
+    e.SecondsSinceSave = SecondsSinceSave();
     if (e.SecondsSinceSave < e.SecondsAutoSave || RootChildVisible("mcFacebookShare")) return false;
     // A running flow or a drag holds state that no saved record keeps (a tween's steps, waiting walks):
     // the auto-save waits for a quiet moment however long it is overdue.

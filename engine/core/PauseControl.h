@@ -5,9 +5,10 @@
 // and frozen on the frame it showed when the pause began); a save runs from the same machine, one frame
 // after the saving label has been drawn. Also here: the engine's music switches and volumes.
 //
-// The pause menu is the root's `mcExit`. The engine uses its visibility, pointer switches, frame 1, alpha,
-// its child `mcSaving` and its operations ShowExitMenu, AddExitListeners, RemoveExitListeners, SetGameButtons
-// (one argument, on or off) and ShowSaveFailed; a missing operation is skipped.
+// The pause menu is the root's `mcExit`. The engine uses its visibility, pointer switches, frame 1 and alpha,
+// and its operations ShowExitMenu, AddExitListeners, RemoveExitListeners, ShowSaveFailed, SetGameButtons and
+// ShowSaving (these two with one argument, on or off; the menu lays itself out around what it then shows);
+// a missing operation is skipped.
 #include <string>
 
 namespace rt {
@@ -29,6 +30,9 @@ void HandleBackPressed();
 void CheckDeactivation();
 // The auto-save clock: recomputes SecondsSinceSave and tells whether an auto-save is due now.
 bool AutoSaveDue();
+// Puts an auto-save that is at most 10 seconds overdue off by `seconds` (the end of an ad, of the share
+// pop-up): the base the clock counts from moves up by as many frames, never past now.
+void PutOffAutoSave(int seconds);
 
 // Pre-game machine of the pre-game loop (title, loading); true when it used the frame.
 bool ControlBackPressed();

@@ -13,6 +13,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/FlowScheduler.h"
 #include "engine/core/EngineLog.h"
+#include "engine/core/PauseControl.h"
 #include "engine/core/Lookups.h"
 #include "engine/core/Values.h"
 #include "engine/tasks/Task.h"
@@ -335,7 +336,7 @@ void objTask::FinishTask(bool Interrupted) {
     if (Type == "FACEBOOK_SHARE") {
         e.ShareTask = nullptr;
         if (rt::DisplayObject* share = RootChild("mcFacebookShare")) share->setVisible(false);
-        if (e.SecondsSinceSave - e.SecondsAutoSave <= 10) e.SecondsSinceSave = std::max(1.0, e.SecondsSinceSave - 60);
+        PutOffAutoSave(60);
     }
     if (Type == "MOVIE" && sub == "GOTOANDPLAY" && WaitMode == "FINISH_AT_ONCE" &&
         (State == TASK_FINISHED || flowEnded)) {

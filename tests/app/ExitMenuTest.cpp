@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/EngineLog.h"
 #include "engine/core/Lookups.h"
+#include "engine/core/PauseControl.h"
 #include "engine/world/Scene.h"
 #include "fixtures/EngineFixture.h"
 #include "platform/Library.h"
@@ -128,6 +130,45 @@ TEST_F(ExitMenuTest, ExitStandsAwayFromEveryContinueAndThePanelFitsWhatItShows) 
     Running(false);
     behaviour->SetGameButtons(true);
     for (const rt::Rect& resume : continues) EXPECT_FALSE(overlap(box("mcExit"), resume));
+}
+
+// The saving label stands on the panel, fitted to it, whether the player's Save button or an auto-save
+// (through the engine's pause machine) shows it.
+TEST_F(ExitMenuTest, TheSavingLabelStandsOnItsPanelOnEveryRoad) {
+    Engine& e = engine();
+    const std::pair<const char*, std::function<void()>> roads[] = {
+        {"the save button",
+         [&] {
+             behaviour->AddExitListeners();
+             behaviour->SetGameButtons(true);
+             Click(Part("mcSave"));
+         }},
+        {"an auto-save",
+         [&] {
+             e.AutoSavePending = true;
+             HandleBackPressed();
+             for (int frame = 0; frame < 5 && !e.SaveRequested; ++frame) ControlBackPressedMobile();
+         }},
+    };
+    for (const auto& [road, request] : roads) {
+        SCOPED_TRACE(road);
+        Running(true);
+        e.Started = true;
+        e.LocalStorageEnabled = true;
+        e.SaveRequested = false;
+        menu->setVisible(false);
+        request();
+        ASSERT_TRUE(e.SaveRequested);
+        ASSERT_TRUE(Part("mcSaving")->visible());
+        rt::DisplayObject* panel = Part("mcPanel");
+        EXPECT_TRUE(panel->visible());
+        const rt::Rect label = Part("mcSaving")->getRect(menu), box = panel->getRect(menu);
+        EXPECT_GE(label.y, box.y + 19);
+        EXPECT_LE(label.y + label.height, box.y + box.height - 19);
+        EXPECT_LE(box.y + box.height, label.y + label.height + 21);  // no empty lower part
+        e.AutoSavePending = false;
+        e.GameState = Engine::GAME_RUNNING;
+    }
 }
 
 // A failed save says so in the menu until the next tap, in the player's language; the panel makes room.

@@ -41,6 +41,10 @@ protected:
                 return rt::Value();
             });
         }
+        menu->setOperation("ShowSaving", [this](const rt::List& args) {
+            ChildOf(menu, "mcSaving")->setVisible(!args.empty() && args[0].asBool());
+            return rt::Value();
+        });
         e.Started = true;
         e.GameState = Engine::GAME_RUNNING;
         e.DialogWindow = std::static_pointer_cast<rt::Clip>(doc.Child("mcDialogWindow")->self());
@@ -273,6 +277,18 @@ TEST_F(PauseControlTest, TheEndOfAnAdPutsTheAutoSaveOffAndBringsTheMusicBack) {
         EXPECT_EQ(mixer->playingSounds(), (std::vector<std::string>{"calle"}));
         EXPECT_FALSE(e.ShowingAd);
     }
+    // The auto-save really comes 30 seconds later: 5 s overdue at the ad, it is due after 25 s more of play.
+    e.LocalStorageEnabled = true;
+    e.AutoSave = true;
+    e.NewVersion = 20 * 305;
+    e.NewVersionSaved = 0;
+    EXPECT_TRUE(AutoSaveDue());
+    ShowAd();
+    EXPECT_FALSE(AutoSaveDue());
+    e.NewVersion += 20 * 25 - 1;
+    EXPECT_FALSE(AutoSaveDue());
+    ++e.NewVersion;
+    EXPECT_TRUE(AutoSaveDue());
     rt::Library::setCurrent(nullptr);
 
     auto root = fixtures::MakeClip("root", 3);

@@ -8,6 +8,7 @@
 
 #include "engine/core/Document.h"
 #include "engine/core/Engine.h"
+#include "engine/core/PauseControl.h"
 #include "engine/core/Variables.h"
 #include "engine/persistence/SoundPlayback.h"
 #include "engine/tasks/OutsideTasks.h"
@@ -84,9 +85,22 @@ TEST_F(OutsideTasksTest, FacebookShareWaitsForThePopUp) {
     EXPECT_EQ(engine().ShareTask, t);
     EXPECT_TRUE(doc.Child("mcFacebookShare")->visible());
     EXPECT_FALSE(HasAction("PLAYER_SHARED_GAME"));
+    // An auto-save 5 s overdue while the pop-up shows comes 60 seconds later than it would have.
+    Engine& e = engine();
+    const int fps = FramesPerSecond();
+    e.LocalStorageEnabled = true;
+    e.AutoSave = true;
+    e.NewVersion = fps * 305;
+    e.NewVersionSaved = 0;
+    EXPECT_FALSE(AutoSaveDue());  // not while the pop-up shows
     t->FinishTask();  // the pop-up's close button
     EXPECT_EQ(engine().ShareTask, nullptr);
     EXPECT_FALSE(doc.Child("mcFacebookShare")->visible());
+    EXPECT_FALSE(AutoSaveDue());
+    e.NewVersion += fps * 55 - 1;
+    EXPECT_FALSE(AutoSaveDue());
+    ++e.NewVersion;
+    EXPECT_TRUE(AutoSaveDue());
 }
 
 }  // namespace
