@@ -148,11 +148,19 @@ std::optional<std::ifstream> openForReading(const std::optional<std::string>& fu
 }  // namespace
 
 bool Storage::readable(Area area, const std::string& path, std::string* why) const {
-    return openForReading(resolve(area, path), why).has_value();
+    return open(area, path, why).has_value();
+}
+
+std::optional<std::ifstream> Storage::open(Area area, const std::string& path, std::string* why) const {
+    if (readFault && !readFault(path)) {
+        if (why) *why = std::strerror(EACCES);
+        return std::nullopt;
+    }
+    return openForReading(resolve(area, path), why);
 }
 
 std::optional<std::vector<uint8_t>> Storage::readBytes(Area area, const std::string& path, std::string* why) const {
-    std::optional<std::ifstream> in = openForReading(resolve(area, path), why);
+    std::optional<std::ifstream> in = open(area, path, why);
     if (!in) return std::nullopt;
     std::vector<uint8_t> data((std::istreambuf_iterator<char>(*in)), std::istreambuf_iterator<char>());
     if (in->bad()) {

@@ -3,6 +3,7 @@
 // relative ("Divuriviz/zuvoz_tuq/settings.txt"); no operation reaches outside the root ("../" is refused).
 // Writes are atomic: a temporary file renamed over the old one.
 #include <cstdint>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -37,6 +38,9 @@ public:
     // (the old file stays). A test may also end the process inside it, as a kill would.
     enum class WriteStep { BeforeTemporary, Writing, BeforeRename };
     std::function<bool(WriteStep)> writeFault;
+    // Test seam: asked before a file (its path as given) is opened for reading; false makes it unreadable, as
+    // its permissions would ("Permission denied"), also for the superuser.
+    std::function<bool(const std::string& path)> readFault;
     // A file's size in bytes; nothing when it is missing or not a file.
     std::optional<uintmax_t> fileSize(Area area, const std::string& path) const;
     // Removes the temporary files that writes stopped half-way (a killed process) left in both areas;
@@ -52,6 +56,7 @@ public:
     bool permissionGranted() const { return granted_; }
 
 private:
+    std::optional<std::ifstream> open(Area area, const std::string& path, std::string* why) const;
     std::string root_;
     bool granted_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // a late permission answer checks it

@@ -535,21 +535,24 @@ void SetPlayerFolder(const std::string& playerName) {
 }
 
 // A refused slot is kept for a look later, under a name no earlier refused slot holds ("slot1.refused.txt",
-// then "slot1.refused.2.txt", ...); the player's slot is then free.
-void KeepRefusedSlotAside() {
+// then "slot1.refused.2.txt", ...); the player's slot is then free. False when the slot is still there (the
+// rename failed, or every refused name is taken).
+bool KeepRefusedSlotAside() {
     const Engine& e = engine();
     rt::Storage* storage = DeviceStorage();
-    if (!storage || !e.PlayerFolder) return;
+    if (!storage || !e.PlayerFolder) return false;
     constexpr auto kDesktop = rt::Storage::Area::Desktop;
     const std::string from = *e.PlayerFolder + kSlotFileName;
-    if (!storage->exists(kDesktop, from)) return;
+    if (!storage->exists(kDesktop, from)) return true;
     std::string to = *e.PlayerFolder + kRefusedFileName;
     for (int n = 2; storage->exists(kDesktop, to) && n <= kMostRefusedSlots; ++n)
         to = *e.PlayerFolder + kRefusedStem + std::to_string(n) + ".txt";
-    if (!storage->exists(kDesktop, to) && storage->rename(kDesktop, from, to))
+    if (!storage->exists(kDesktop, to) && storage->rename(kDesktop, from, to)) {
         WriteLog("La partida rechazada queda en " + to);
-    else
-        WriteLog("WARNING: no se pudo apartar la partida rechazada " + from);
+        return true;
+    }
+    WriteLog("WARNING: no se pudo apartar la partida rechazada " + from);
+    return false;
 }
 
 // A refused load keeps the slot aside, unless it only cannot be read (its permissions): that one stays where
@@ -617,8 +620,12 @@ SaveResult SaveGame(const std::string& playerName) {
         WriteLog("WARNING: no se graba la partida: no se podria leer: " + why);
         return SaveResult::Failed;
     }
-    // A slot that cannot be read was not offered to continue; it is kept, not written over.
-    if (SlotUnreadable()) KeepRefusedSlotAside();
+    // A slot that cannot be read was not offered to continue; it is kept, not written over: moved aside, or
+    // where it is with no save.
+    if (SlotUnreadable() && !KeepRefusedSlotAside()) {
+        WriteLog("WARNING: no se graba la partida: la partida ilegible no se pudo apartar y queda en su sitio");
+        return SaveResult::Failed;
+    }
     if (!WriteFile(e.PlayerFolder, kSlotFileName, text, &why)) {
         WriteLog("WARNING: no se graba la partida: " + why);
         return SaveResult::Failed;

@@ -582,6 +582,23 @@ TEST_F(SavedGameTest, ASlotThatOnlyCannotBeReadIsRefusedWithItsReasonAndStaysInP
     }
 }
 
+// An unreadable slot that cannot be moved aside (here: every refused name is taken) is not
+// written over: the save fails and says so, and the slot stays as it was.
+TEST_F(SavedGameTest, AnUnreadableSlotThatCannotBeMovedAsideFailsTheSaveAndStays) {
+    ASSERT_EQ(SaveGame("Player1"), SaveResult::Saved);
+    const std::string good = Slot();
+    storage().writeText(kDesktop, kRefused, "x");
+    for (int n = 2; n <= 100; ++n)
+        storage().writeText(kDesktop, "Divuriviz/zuvoz_tuq/Player1/slot1.refused." + std::to_string(n) + ".txt", "x");
+    storage().readFault = [](const std::string& path) { return path != kSlot; };
+    EXPECT_EQ(SaveGame("Player1"), SaveResult::Failed);
+    EXPECT_TRUE(Logged("no se pudo apartar la partida rechazada"));
+    EXPECT_TRUE(Logged("no se graba la partida: la partida ilegible no se pudo apartar y queda en su sitio"));
+    storage().readFault = nullptr;
+    EXPECT_EQ(Slot(), good);
+    EXPECT_EQ(LoadGame("Player1"), LoadResult::Loaded);
+}
+
 // The main clip's test buttons: one saves the running game, the other loads it and play goes on from it.
 TEST_F(SavedGameTest, TheTestButtonsSaveAndLoadUnderThePlayerName) {
     Engine& e = engine();
