@@ -109,7 +109,9 @@ public:
     virtual void setHeight(double h);
 
     DisplayObject* mask() const { return mask_.get(); }
-    void setMask(std::shared_ptr<DisplayObject> m);
+    // A clip cannot be masked by itself or by one of its ancestors (the mask would hold what it masks): such a
+    // mask is refused with a log line and the clip keeps the mask it had. False when refused.
+    bool setMask(std::shared_ptr<DisplayObject> m);
     const std::vector<GlowFilter>& filters() const { return filters_; }
     void setFilters(std::vector<GlowFilter> f);
     bool mouseEnabled() const { return mouseEnabled_; }

@@ -167,13 +167,18 @@ void DisplayObject::setHeight(double h) {
     }
 }
 
-void DisplayObject::setMask(std::shared_ptr<DisplayObject> m) {
-    if (m.get() == this) return;
-    if (mask_ == m) return;
+bool DisplayObject::setMask(std::shared_ptr<DisplayObject> m) {
+    for (const DisplayObject* d = this; m && d; d = d->parent()) {
+        if (d != m.get()) continue;
+        if (d != this) logLine("mask refused: '" + m->name() + "' holds the clip '" + name_ + "' it would mask");
+        return false;
+    }
+    if (mask_ == m) return true;
     if (mask_) --mask_->maskUsers_;
     mask_ = std::move(m);
     if (mask_) ++mask_->maskUsers_;
     markChanged();
+    return true;
 }
 
 void DisplayObject::setFilters(std::vector<GlowFilter> f) {

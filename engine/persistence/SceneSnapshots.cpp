@@ -502,14 +502,12 @@ void ApplyMasks(const std::vector<MaskPair>& pairs) {
             WriteLog("WARNING: partida grabada: no se encontró la mascara " + pair.masked);
             continue;
         }
-        // Keys that name a clip another way (by signature, or as a unique child) can still meet an ancestor.
-        bool ancestor = false;
-        for (const rt::DisplayObject* d = masked; d && !ancestor; d = d->parent()) ancestor = d == mask;
-        if (ancestor) {
+        // Keys that name a clip another way (by signature, or as a unique child) can still meet an ancestor,
+        // which the display refuses.
+        if (!masked->setMask(mask->self())) {
             WriteLog("WARNING: partida grabada: la mascara de " + pair.masked + " lo contiene");
             continue;
         }
-        masked->setMask(mask->self());
         ++e.nMasks;
         e.MaskedMovies.Set(e.nMasks, std::static_pointer_cast<rt::Clip>(masked->self()));
         e.MaskMovies.Set(e.nMasks, std::static_pointer_cast<rt::Clip>(mask->self()));

@@ -315,8 +315,9 @@ void objTask::PerformMask() {
     };
     if (sub == "START") {
         rt::DisplayObject* mask = e.curScene->FindSceneMovie(ExpandVars(rt::Value(MovieName)));
-        if (mask) {
-            clip->setMask(mask->self());
+        if (mask && !clip->setMask(mask->self())) {
+            WriteLog("WARNING: la mascara " + MovieName + " contiene al movie " + clip->name() + "; queda como estaba");
+        } else if (mask) {
             // A clip is masked once: a new START replaces its entry instead of adding a second one.
             const int index = FindMaskIndex(clip);
             if (index >= 1) {

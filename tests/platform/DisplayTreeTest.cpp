@@ -69,6 +69,31 @@ TEST(DisplayTree, RefusesToAddAnObjectInsideItself) {
     EXPECT_TRUE(log.contains("inside itself"));
 }
 
+// A mask never holds what it masks: the clip itself and each of its ancestors are refused (an ancestor with a
+// log line), and the clip keeps the mask it had; a sibling or a child masks it.
+TEST(DisplayTree, AMaskIsRefusedWhenItHoldsTheMaskedClip) {
+    World w;
+    testing::LogCapture log;
+    auto outer = makeContainer();
+    auto inner = makeContainer();
+    std::shared_ptr<DisplayObject> clip = makeShape(), sibling = makeShape();
+    outer->setName("outer");
+    outer->addChild(inner);
+    inner->addChild(clip);
+    inner->addChild(sibling);
+    ASSERT_TRUE(clip->setMask(sibling));
+    const std::shared_ptr<DisplayObject> holders[] = {clip, inner, outer};
+    for (const std::shared_ptr<DisplayObject>& holder : holders) {
+        EXPECT_FALSE(clip->setMask(holder));
+        EXPECT_EQ(clip->mask(), sibling.get());
+    }
+    EXPECT_TRUE(log.contains("mask refused: 'outer'"));
+    EXPECT_TRUE(clip->setMask(nullptr));
+    EXPECT_EQ(clip->mask(), nullptr);
+    EXPECT_TRUE(outer->setMask(clip));  // a child holds nothing of its ancestor
+    EXPECT_EQ(outer->mask(), clip.get());
+}
+
 TEST(DisplayTree, StageIsFoundThroughTheParents) {
     World w;
     auto clip = makeClip();
