@@ -190,6 +190,15 @@ void OnExitFrame2(rt::Event&) {
     CheckDeactivation();
 }
 
+LoadResult LoadGameGuarded(const std::string& playerName) {
+    try {
+        return framePhases().LoadGame(playerName);
+    } catch (const std::exception& error) {
+        WriteLog(std::string("FATAL ERROR al cargar la partida: ") + error.what());
+        return LoadResult::Refused;
+    }
+}
+
 // The main loop. One frame runs these phases in this order; "return" ends the frame early:
 //   frozen check, the once-per-frame gate, the waits (pause menu before play, start button), the
 //   deactivation check, pause and Back-key control with the delayed-flow counter, the first-frame dialogue
@@ -240,12 +249,7 @@ void OnExitFrame(rt::Event&) {
 
     if (e.LoadSavedGame) {  // 9
         if (e.TerrainScene == 1) {
-            LoadResult result = LoadResult::Refused;
-            try {
-                result = phase.LoadGame(e.PlayerName);
-            } catch (const std::exception& error) {
-                WriteLog(std::string("FATAL ERROR al cargar la partida: ") + error.what());
-            }
+            const LoadResult result = LoadGameGuarded(e.PlayerName);
             if (result == LoadResult::NoSavedGame) {
                 // Nothing to continue: the walk grids are built and a new game begins as usual.
                 e.LoadSavedGame = false;

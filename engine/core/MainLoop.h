@@ -56,5 +56,9 @@ struct FramePhases {
     std::function<void()> AfterFrameTasks;
 };
 FramePhases& framePhases();
+// The load of the saved game (the phase's LoadGame) as the start-up and the test button run it: a load that
+// throws is logged ("FATAL ERROR al cargar la partida: ...") and taken for a refused one.
+LoadResult LoadGameGuarded(const std::string& playerName);
+
 // Puts every entry back to its subsystem's function.
 void ResetFramePhases();

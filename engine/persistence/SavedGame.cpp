@@ -11,6 +11,7 @@
 #include "engine/core/Freezing.h"
 #include "engine/core/GameLife.h"
 #include "engine/core/EngineLog.h"
+#include "engine/core/MainLoop.h"
 #include "engine/core/PauseControl.h"
 #include "engine/core/Values.h"
 #include "engine/persistence/Files.h"
@@ -702,7 +703,7 @@ void AbortLoadAndExit() {
 void onScanClick(rt::Event&) { SaveGame(engine().PlayerName); }
 
 void onReadClick(rt::Event&) {
-    if (LoadGame(engine().PlayerName) != LoadResult::Loaded) return;
+    if (LoadGameGuarded(engine().PlayerName) != LoadResult::Loaded) return;
     // Play goes on from the loaded state as after a load at the start: the clips frozen at the save play on.
     engine().FullPause = true;
     RestartGame();

@@ -9,6 +9,7 @@
 #include "engine/core/EngineLog.h"
 #include "engine/core/Lookups.h"
 #include "engine/core/MainLoop.h"
+#include "engine/persistence/SavedGame.h"
 #include "engine/presentation/Inventario.h"
 #include "engine/core/PauseControl.h"
 #include "engine/tasks/Task.h"
@@ -277,6 +278,14 @@ TEST_F(MainLoopTest, ASavedGameThatCannotBeLoadedIsAborted) {
         EXPECT_EQ(e.GameState, Engine::GAME_PAUSED);
     }
     EXPECT_NE(logState().LogText.find("archivo roto"), std::string::npos);
+    // The test button's load is guarded the same way: nothing escapes, and play goes on untouched.
+    e.GameState = Engine::GAME_RUNNING;
+    logState().LogText.clear();
+    rt::Event click;
+    EXPECT_NO_THROW(onReadClick(click));
+    EXPECT_EQ(Take(), "LoadGame:Player1");
+    EXPECT_EQ(e.GameState, Engine::GAME_RUNNING);
+    EXPECT_NE(logState().LogText.find("FATAL ERROR al cargar la partida: archivo roto"), std::string::npos);
 }
 
 TEST_F(MainLoopTest, WithoutASavedGameANewGameBegins) {
