@@ -106,7 +106,11 @@ bool HostScript::afterTick(const Stage& stage, uint64_t frame, const Renderer* p
     bool ok = true;
     for (const auto& s : options_.screenshots)
         if (s.frame == frame)
-            ok = writeOutput(s, [&](const std::string& file) { return picture && picture->savePng(file); }) && ok;
+            ok = writeOutput(s, [&](const std::string& file) {
+                     if (picture) return picture->savePng(file);
+                     logWriteFailure("host", file, "no picture to write");  // a window minimised from the start
+                     return false;
+                 }) && ok;
     for (const auto& d : options_.treeDumps)
         if (d.frame == frame) {
             std::string json;

@@ -93,8 +93,12 @@ bool writeFileReported(const std::string& who, const std::string& path, const st
     } else {
         why = std::strerror(errno);
     }
-    logLine(who + ": cannot write " + quotedName(path) + ": " + why);
+    logWriteFailure(who, path, why);
     return false;
+}
+
+void logWriteFailure(const std::string& who, const std::string& path, const std::string& why) {
+    logLine(who + ": cannot write " + quotedName(path) + ": " + why);
 }
 
 }  // namespace rt

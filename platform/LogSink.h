@@ -24,6 +24,8 @@ void reportRepeats();
 // Writes `bytes` to the file `path` (made or replaced); a failure is logged with the file and the reason,
 // the line starting with `who`.
 bool writeFileReported(const std::string& who, const std::string& path, const std::string& bytes);
+// The line of a file that could not be written: "WHO: cannot write 'PATH': WHY".
+void logWriteFailure(const std::string& who, const std::string& path, const std::string& why);
 
 // Outside text made safe for one log line: control characters become \xHH escapes.
 std::string printable(const std::string& text);

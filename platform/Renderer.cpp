@@ -618,7 +618,7 @@ bool Renderer::savePng(const std::string& path) const {
         return CAIRO_STATUS_SUCCESS;
     };
     if (cairo_status_t status = cairo_surface_write_to_png_stream(surface_, append, &png); status != CAIRO_STATUS_SUCCESS) {
-        logLine("renderer: cannot write " + quotedName(path) + ": " + cairo_status_to_string(status));
+        logWriteFailure("renderer", path, cairo_status_to_string(status));
         return false;
     }
     return writeFileReported("renderer", path, png);

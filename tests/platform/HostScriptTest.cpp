@@ -11,6 +11,7 @@
 #include "platform/LogSink.h"
 #include "platform/Stage.h"
 #include "platform/WindowHost.h"
+#include "fixtures/TempDir.h"
 
 namespace {
 
@@ -118,6 +119,24 @@ TEST_F(HostScriptTest, DumpsTheTreeWithPathsKindsAndStageBounds) {
     EXPECT_EQ(w["bounds"]["y"], 50);
     EXPECT_EQ(w["bounds"]["width"], 20);
     EXPECT_EQ(byPath["root/txtTitle"]["text"], "Hola");
+}
+
+TEST_F(HostScriptTest, AScreenshotWithNoPictureIsReportedByItsFile) {
+    // The window has no picture yet when it starts minimised.
+    fixtures::TempDir dir;
+    ASSERT_FALSE(dir.path.empty());
+    rt::HostOptions options;
+    const std::string file = dir.path + "/shot\x1b.png";
+    options.screenshots.push_back({2, file});
+    rt::HostScript script(options);
+    std::vector<std::string> lines;
+    rt::setLogSink([&](const std::string& line) { lines.push_back(line); });
+    rt::Stage stage;
+    EXPECT_TRUE(script.afterTick(stage, 1, nullptr));  // no screenshot at this frame
+    EXPECT_FALSE(script.afterTick(stage, 2, nullptr));
+    rt::setLogSink({});
+    EXPECT_EQ(lines, std::vector<std::string>{"host: cannot write '" + dir.path + "/shot\\x1b.png': no picture to write"});
+    EXPECT_FALSE(std::filesystem::exists(file));
 }
 
 TEST(Letterbox, FitsTheStageAndMapsPointsBack) {
