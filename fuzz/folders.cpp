@@ -8,10 +8,7 @@
 // The input: records, each starting with a line "f NAME" (a file, its bytes up to the next record), "d NAME"
 // (a folder) or "l NAME TARGET" (a link), records separated by a line "---". Names and targets stay inside
 // the folder (no absolute path, no "..").
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <vector>

@@ -2,12 +2,8 @@
 // script that parses gives events sorted by frame, from frame 1, with finite coordinates and known keys; a
 // refused one names its line; the file gives what its text gives; a command line that parses schedules no
 // output after its last frame.
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -16,19 +12,13 @@
 
 namespace {
 
-std::string gInputFile;  // the --input file of this run, removed at exit
-
-void removeInputFile() {
-    std::error_code ec;
-    std::filesystem::remove(gInputFile, ec);
-}
+std::string gInputFile;  // the --input file of this run, in a folder removed at exit
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::quietLog();
-    gInputFile = (std::filesystem::temp_directory_path() / ("zuvoz-fuzz-input-" + std::to_string(::getpid()))).string();
-    std::atexit(removeInputFile);
+    gInputFile = fuzz::tempFolder("options") + "/input";
     return 0;
 }
 
