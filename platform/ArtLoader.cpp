@@ -46,14 +46,15 @@ class Reader {
 public:
     Reader(std::string source, std::vector<std::string>& errors) : source_(std::move(source)), errors_(errors) {}
 
+    // The file name, the place and the fault all come from outside: the whole line is escaped, once.
     void report(const std::string& what) {
-        std::string line = "art: " + printable(source_) + ": ";
+        std::string line = "art: " + source_ + ": ";
         // A symbol's id names its whole place (an inline symbol's id is its path), so the parts before
         // the innermost symbol are not repeated.
         size_t from = context_.size();
         while (from > 0 && context_[from - 1].rfind("symbol '", 0) != 0) --from;
         for (size_t k = from > 0 ? from - 1 : 0; k < context_.size(); ++k) line += context_[k] + ": ";
-        line += what;
+        line = printable(line + what);
         logLine(line);
         errors_.push_back(std::move(line));
     }
@@ -840,7 +841,6 @@ bool Library::loadDirectory(const std::string& dir) {
     std::vector<fs::path> files;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         if (it->path().extension() != ".json") continue;
-        // A link loop or a dangling link answers with an error; a folder is no document.
         std::error_code entryError;
         const bool file = it->is_regular_file(entryError);
         if (file) {

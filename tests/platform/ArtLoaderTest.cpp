@@ -235,6 +235,15 @@ TEST_F(ArtLoader, FaultsAreReportedWithFileAndSymbol) {
          {"scene 'S'", "'frames'"}, "A"},
         {R"({"symbols": [{"id": "A", "scenes": [{"name": "S", "frames": 60000}, {"name": "T", "frames": 60000}]}]})",
          {"scene 'T'", "ends after frame 100000"}, "A"},
+        // Names and fields with control bytes: the whole line is shown escaped.
+        {R"({"symbols": [{"id": "A\u001b[31m", "widht": 3}]})", {"symbol 'A\\x1b[31m'", "unknown field 'widht'"},
+         "A\x1b[31m"},
+        {R"({"symbols": [{"id": "A", "w\u0007": 3}]})", {"symbol 'A'", "unknown field 'w\\x07'"}, "A"},
+        {R"({"symbols": [{"id": "A", "frames": 4, "children": [{"name": "mc\nX", "symbol": "A2",
+            "keys": [{"frame": 3}, {"frame": 2}]}]}, {"id": "A2"}]})",
+         {"symbol 'A'", "child 'mc\\x0aX'", "keyframe on frame 2"}, "A"},
+        {R"({"symbols": [{"id": "A", "scenes": [{"name": "S\t", "frames": 60000}, {"name": "T\u001b", "frames": 60000}]}]})",
+         {"scene 'T\\x1b'", "ends after frame 100000"}, "A"},
     };
     for (const auto& c : cases) {
         rt::Library lib;
@@ -243,6 +252,7 @@ TEST_F(ArtLoader, FaultsAreReportedWithFileAndSymbol) {
         parts.push_back("faults.json");
         bool found = false;
         for (const auto& line : lib.errors()) {
+            for (unsigned char ch : line) EXPECT_TRUE(ch >= 0x20 && ch != 0x7f) << ::testing::PrintToString(line);
             bool all = true;
             for (const auto& p : parts) all = all && line.find(p) != std::string::npos;
             found = found || all;
