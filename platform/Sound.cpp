@@ -119,28 +119,35 @@ private:
 // The WAV file of a recording: a header whose sizes are written at the end, then the frames' samples.
 class VirtualMixer::Recording {
 public:
-    explicit Recording(std::ofstream out) : out_(std::move(out)) { header(); }
+    Recording(std::string path, std::ofstream out) : path_(std::move(path)), out_(std::move(out)) { header(); }
+
+    const std::string& path() const { return path_; }
 
     void frame(std::vector<std::shared_ptr<VirtualChannel>>& channels, double frameMs, double master) {
+        // A WAV file holds 4 GB: the rest of a longer run is left out, and the header counts what was written.
+        if (frames_ >= MostFrames) return;
         timeMs_ += frameMs;
         const int64_t until = static_cast<int64_t>(std::floor(timeMs_ * RecordingRate / 1000.0));
-        const int64_t count = until - frames_;
+        const int64_t count = std::min(until, MostFrames) - frames_;
         if (count <= 0) return;
+        frames_ += count;
         mix_.assign(2 * count, 0.0f);
         for (auto& c : channels) c->mixInto(mix_, count, RecordingRate);
-        out16_.resize(mix_.size());
-        for (size_t i = 0; i < mix_.size(); ++i)
-            out16_[i] = static_cast<int16_t>(std::lround(std::clamp(mix_[i] * master, -32768.0, 32767.0)));
-        // A WAV file holds 4 GB: the rest of a longer run is left out, and the header counts what was written.
-        const int64_t keep = std::clamp<int64_t>(MostFrames - frames_, 0, count);
-        frames_ = until;
-        for (int64_t i = 0; i < 2 * keep; ++i) put(static_cast<uint16_t>(out16_[i]), 2);
+        // 16-bit samples, little-endian whatever the machine.
+        bytes_.resize(2 * mix_.size());
+        for (size_t i = 0; i < mix_.size(); ++i) {
+            const auto v = static_cast<uint16_t>(
+                static_cast<int16_t>(std::lround(std::clamp(mix_[i] * master, -32768.0, 32767.0))));
+            bytes_[2 * i] = static_cast<char>(v & 0xFF);
+            bytes_[2 * i + 1] = static_cast<char>(v >> 8);
+        }
+        out_.write(bytes_.data(), static_cast<std::streamsize>(bytes_.size()));
     }
 
     bool finish() {
         if (done_) return ok_;
         done_ = true;
-        const uint32_t bytes = static_cast<uint32_t>(std::min(frames_, MostFrames) * 4);
+        const uint32_t bytes = static_cast<uint32_t>(frames_ * 4);
         out_.seekp(4);
         put(36 + bytes, 4);
         out_.seekp(40);
@@ -152,12 +159,13 @@ public:
 
 private:
     static constexpr int64_t MostFrames = (int64_t{1} << 30) - 16;
+    std::string path_;
     std::ofstream out_;
     double timeMs_ = 0;
     int64_t frames_ = 0;
     bool done_ = false, ok_ = false;
     std::vector<float> mix_;
-    std::vector<int16_t> out16_;
+    std::vector<char> bytes_;
 
     void put(uint32_t v, int bytes) {
         for (int i = 0; i < bytes; ++i) out_.put(static_cast<char>((v >> (8 * i)) & 0xFF));
@@ -250,12 +258,16 @@ void VirtualMixer::frameAdvanced(double frameMs) {
 }
 
 bool VirtualMixer::recordTo(const std::string& path, std::string& error) {
+    // A recording under way is finished first, its header counting what it holds.
+    if (recording_ && !recording_->finish())
+        logLine("sound: the recording " + quotedName(recording_->path()) + " could not be written in full");
+    recording_.reset();
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) {
         error = "cannot create " + quotedName(path) + ": " + std::strerror(errno);
         return false;
     }
-    recording_ = std::make_unique<Recording>(std::move(out));
+    recording_ = std::make_unique<Recording>(path, std::move(out));
     return true;
 }
 

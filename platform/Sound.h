@@ -74,7 +74,7 @@ public:
     // From the next frame on, every frame's mix of the playing channels (each at its volume, under the
     // master volume) is appended to a WAV file of 16-bit stereo samples at RecordingRate: the sounds that
     // start later are decoded from their files, and the art's length still times them. False, with
-    // `error`, when the file cannot be created.
+    // `error`, when the file cannot be created. A recording under way is finished first.
     static constexpr int RecordingRate = 44100;
     bool recordTo(const std::string& path, std::string& error);
     // Completes the WAV file (its sizes); false when it could not be written in full.

@@ -222,6 +222,30 @@ TEST_F(RecordingTest, EachFrameAddsWhatPlaysAtItsVolumeUnderTheMasterVolume) {
     EXPECT_EQ(wrong, 0u);
 }
 
+TEST_F(RecordingTest, ASecondRecordingFinishesTheFirst) {
+    const std::string first = dir.path + "/first.wav", second = dir.path + "/second.wav";
+    {
+        VirtualMixer mixer;
+        std::string why;
+        ASSERT_TRUE(mixer.recordTo(first, why)) << why;
+        mixer.play("tick");
+        for (int f = 0; f < 2; ++f) mixer.frameAdvanced(FrameMs);
+        ASSERT_TRUE(mixer.recordTo(second, why)) << why;
+        mixer.frameAdvanced(FrameMs);
+        EXPECT_TRUE(mixer.finishRecording());
+    }
+    struct Case {
+        std::string file;
+        size_t frames;
+    } cases[] = {{first, 2 * 2205}, {second, 2205}};
+    for (const auto& c : cases) {
+        const Wav wav = ReadWav(c.file);
+        EXPECT_EQ(wav.samples.size(), 2 * c.frames) << c.file;
+        EXPECT_EQ(wav.dataSize, c.frames * 4) << c.file;
+        EXPECT_EQ(wav.riffSize, 36 + c.frames * 4) << c.file;
+    }
+}
+
 TEST_F(RecordingTest, AFileThatCannotBePlayedIsNamedOnceAndPlaysSilently) {
     for (bool recording : {false, true}) {
         SCOPED_TRACE(recording ? "recording" : "not recording");
