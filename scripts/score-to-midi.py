@@ -12,6 +12,9 @@ A score is text, one statement a line; a word that starts with "#" begins a comm
     repeat COUNT EVERY         the statements up to the matching "end" come COUNT times, EVERY beats apart
     end
 
+Track settings are 0-127 (channel 0-15, velocity 1-127). A track without a channel takes the lowest one
+that no other track sets or took, never 9 (the drums).
+
 A token is a note (C4 is middle C, 60; sharps "#", flats "b"), a chord (D3+F3+A3), a MIDI key number
 (drums on channel 9), or "." (a rest); ":N" makes it last N steps, "@V" gives its velocity. A note sounds
 for its steps times the track's gate (default 0.9). --passes N writes the score N times in a row, so that
@@ -21,6 +24,8 @@ import struct
 import sys
 
 TICKS = 480  # per quarter note
+DRUMS = 9  # the channel of the drums
+SETTING_RANGE = {"channel": (0, 15), "velocity": (1, 127)}  # the others: 0-127
 NOTE_BASE = {"C": 0, "D": 2, "E": 4, "F": 5, "G": 7, "A": 9, "B": 11}
 
 
@@ -103,12 +108,15 @@ def parse(lines):
             elif head == "track":
                 name = words[1]
                 opts = dict(zip(words[2::2], words[3::2]))
-                track = {"channel": len(score["tracks"]), "bank": 0, "volume": 100, "pan": 64, "reverb": 40,
+                track = {"channel": None, "bank": 0, "volume": 100, "pan": 64, "reverb": 40,
                          "chorus": 0, "velocity": 90, "gate": 0.9}
                 for k, v in opts.items():
                     if k not in track and k != "program":
                         raise ScoreError(f"unknown track setting {k!r}")
                     track[k] = float(v) if k == "gate" else int(v)
+                    low, high = SETTING_RANGE.get(k, (0, 127))
+                    if k != "gate" and not low <= track[k] <= high:
+                        raise ScoreError(f"track setting {k} {v} out of range {low}-{high}")
                 if "program" not in opts:
                     raise ScoreError("a track needs a program")
                 score["tracks"][name] = track
@@ -120,7 +128,7 @@ def parse(lines):
                 for token in words[4:]:
                     keys, steps, vel = parse_token(token, track["velocity"])
                     for key in keys:
-                        score["notes"].append((at, steps * step * track["gate"], track["channel"], key, vel))
+                        score["notes"].append((at, steps * step * track["gate"], track, key, vel))
                     at += steps * step
             else:
                 raise ScoreError(f"unknown statement {head!r}")
@@ -130,6 +138,16 @@ def parse(lines):
             raise ScoreError(f"line {number}: {e}") from None
     if score["length"] is None:
         raise ScoreError("the score gives no length")
+    # A track without a channel takes the lowest one that no track sets or took, never the drums'.
+    taken = {t["channel"] for t in score["tracks"].values()} | {DRUMS}
+    for name, track in score["tracks"].items():
+        if track["channel"] is None:
+            free = [c for c in range(16) if c not in taken]
+            if not free:
+                raise ScoreError(f"no channel left for track {name!r}")
+            track["channel"] = free[0]
+            taken.add(free[0])
+    score["notes"] = [(at, dur, track["channel"], key, vel) for at, dur, track, key, vel in score["notes"]]
     return score
 
 
