@@ -4,7 +4,8 @@
 #   scripts/random-play.sh [SEEDS] [BUILD]
 #     SEEDS  "1-200" (default), "7" or "1,5,9"
 #     BUILD  a configured build folder with the tests (default build-asan, the sanitizer build of `make test`)
-#   RANDOM_FRAMES (default 2000) sets the length of the random stretch; each run adds 9000 calm frames.
+#   RANDOM_FRAMES (default 2000) sets the length of the random stretch; each run adds 9000 calm frames, and a
+#   run from the title 460 frames of the language walk before its random stretch.
 # Prints the runs, their frames and every failing seed (whose files are kept, as the test says).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -32,9 +33,16 @@ for ((j = 0; j < jobs; j++)); do
 done
 wait || true
 
-runs=$(cat "$logs"/*.log | grep -c '^\[       OK \]' || true)
+# Runs of one suite (Seeds: started at once, TitleSeeds: from the title), passed and failed.
+count() { cat "$logs"/*.log | grep -c "^\[ *\(OK\|FAILED\) *\] $1/.* ms)\$" || true; }
 failed=$(cat "$logs"/*.log | grep -c '^\[  FAILED  \] [A-Za-z]*Seeds.* ms)$' || true)
-echo "random play: $((runs + failed)) runs of $((random + 9000)) frames ($(((runs + failed) * (random + 9000))) frames), $failed failed"
+quick=$(count Seeds)
+title=$(count TitleSeeds)
+# A run from the title plays the language walk (kLanguageWalkFrames in the test) before its random stretch.
+quick_frames=$((random + 9000))
+title_frames=$((random + 460 + 9000))
+echo "random play: $((quick + title)) runs ($quick of $quick_frames frames, $title from the title of $title_frames;" \
+  "$((quick * quick_frames + title * title_frames)) frames), $failed failed"
 if [ "$failed" -gt 0 ]; then
   grep -h -B2 -A20 'Failure' "$logs"/*.log | head -n 200
   exit 1
