@@ -110,7 +110,7 @@ public:
 
     DisplayObject* mask() const { return mask_.get(); }
     // A clip cannot be masked by itself or by one of its ancestors (the mask would hold what it masks): such a
-    // mask is refused with a log line and the clip keeps the mask it had. False when refused.
+    // mask is refused (an ancestor with a log line) and the clip keeps the mask it had. False when refused.
     bool setMask(std::shared_ptr<DisplayObject> m);
     const std::vector<GlowFilter>& filters() const { return filters_; }
     void setFilters(std::vector<GlowFilter> f);

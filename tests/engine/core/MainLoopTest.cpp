@@ -283,7 +283,7 @@ TEST_F(MainLoopTest, ASavedGameThatCannotBeLoadedIsAborted) {
     logState().LogText.clear();
     rt::Event click;
     EXPECT_NO_THROW(onReadClick(click));
-    EXPECT_EQ(Take(), "LoadGame:Player1");
+    EXPECT_EQ(Take(), "LoadGame:Player1(outside)");  // a click comes between frames
     EXPECT_EQ(e.GameState, Engine::GAME_RUNNING);
     EXPECT_NE(logState().LogText.find("FATAL ERROR al cargar la partida: archivo roto"), std::string::npos);
 }
