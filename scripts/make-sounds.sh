@@ -2,9 +2,10 @@
 # Makes the game's six sounds (art/*.ogg) from their sources in sounds/: the four scores are written as MIDI
 # (scripts/score-to-midi.py) and played with FluidSynth on the General MIDI soundfont of fluid-soundfont-gm;
 # the telephone and the audio probe are synthesised by sox. Every file is then cut to its length (the loops
-# from the second of two passes, so that each loop's start holds the tails of its own end), set to its level
-# and encoded with oggenc at a fixed stream serial. Run again on the same Debian release it writes the same
-# bytes. A maintainer's tool: the built game only reads the committed files.
+# from the middle of three passes, so that each loop's start holds the tails of its own end and its end leads
+# into its own start), set to its level and encoded with oggenc at a fixed stream serial. Run again on the
+# same Debian release it writes the same bytes. A maintainer's tool: the built game only reads the committed
+# files.
 #
 #   scripts/make-sounds.sh [OUT_DIR]     (default: art/)
 #
@@ -38,14 +39,18 @@ mkdir -p "$out"
 sx() { sox -R -V1 "$@"; }  # repeatable: fixed seeds for dither and noise
 
 # score NAME SECONDS loop|once GAIN_DB: renders sounds/NAME.score; GAIN_DB is the peak level before encoding.
+# FluidSynth starts notes on 64-sample blocks only. A loop is therefore rendered at 48 kHz, where its 30 s
+# are whole blocks and every pass sounds the same sample for sample, and brought to the game's rate after:
+# at 44.1 kHz 30 s are no whole number of blocks, each pass would start a few samples late, and the loop
+# would click where it wraps.
 score() {
-  local name=$1 seconds=$2 kind=$3 peak=$4 passes=1
-  [ "$kind" = loop ] && passes=2
+  local name=$1 seconds=$2 kind=$3 peak=$4 passes=1 synth_rate=$rate
+  if [ "$kind" = loop ]; then passes=3; synth_rate=48000; fi
   /usr/bin/python3 "$here/scripts/score-to-midi.py" "$here/sounds/$name.score" "$work/$name.mid" --passes $passes
-  fluidsynth -q -n -i -o synth.cpu-cores=1 -o synth.sample-rate=$rate -g 0.5 -O float -T wav \
+  fluidsynth -q -n -i -o synth.cpu-cores=1 -o synth.sample-rate=$synth_rate -g 0.5 -O float -T wav \
     -F "$work/$name.raw.wav" "$soundfont" "$work/$name.mid" >/dev/null
   if [ "$kind" = loop ]; then
-    sx "$work/$name.raw.wav" "$work/$name.wav" trim "${seconds}" "${seconds}" gain -n "$peak"
+    sx "$work/$name.raw.wav" "$work/$name.wav" rate -v $rate trim "${seconds}" "${seconds}" gain -n "$peak"
   else
     sx "$work/$name.raw.wav" "$work/$name.wav" pad 0 "$seconds" trim 0 "$seconds" fade q 0 "$seconds" 0.08 \
       gain -n "$peak"

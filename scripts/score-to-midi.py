@@ -18,7 +18,7 @@ that no other track sets or took, never 9 (the drums).
 A token is a note (C4 is middle C, 60; sharps "#", flats "b"), a chord (D3+F3+A3), a MIDI key number
 (drums on channel 9), or "." (a rest); ":N" makes it last N steps, "@V" gives its velocity. A note sounds
 for its steps times the track's gate (default 0.9). --passes N writes the score N times in a row, so that
-a loop rendered twice can be cut from its second pass with the first pass's tails at its start.
+a loop rendered three times can be cut from its middle pass, the first pass's tails at its start.
 """
 import struct
 import sys

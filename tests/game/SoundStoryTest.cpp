@@ -212,6 +212,21 @@ TEST(GameSounds, EverySoundOfTheLibraryHasItsFileOfItsLengthBelowFullScale) {
     }
 }
 
+// The title's theme and the rooms' loop play over and over: where a loop wraps, its last sample leads into its
+// first by no larger a step than the music takes anywhere inside it, so no click marks the join.
+TEST(GameSounds, TheLoopsJoinWithoutAClick) {
+    for (const char* name : {"fondo_cherry", "fondo_mistery"}) {
+        const Samples& sound = Sound(name);
+        ASSERT_GT(sound.frames(), 1) << name;
+        for (int side : {0, 1}) {
+            auto at = [&](int64_t i) { return static_cast<int>(sound.data[2 * i + side]); };
+            int largest = 0;
+            for (int64_t i = 1; i < sound.frames(); ++i) largest = std::max(largest, std::abs(at(i) - at(i - 1)));
+            EXPECT_LE(std::abs(at(0) - at(sound.frames() - 1)), largest) << name << (side ? " right" : " left");
+        }
+    }
+}
+
 TEST_F(SoundStoryTest, TheTitlePlaysItsThemeThenTheFirstRoomStartsTheLoop) {
     const Run r = Play("--param DirectStart=0",
                        TitleIntoGame(), 300);
