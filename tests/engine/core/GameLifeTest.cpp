@@ -14,6 +14,7 @@
 #include "engine/world/Item.h"
 #include "engine/world/Scene.h"
 #include "fixtures/EngineFixture.h"
+#include "tests/platform/ServicesTestSupport.h"
 
 namespace {
 
@@ -110,6 +111,26 @@ TEST_F(GameLifeTest, IntroMusicStartsOncePerRun) {
     engine().IntroMusicOn = false;
     PlayIntroMusic();
     EXPECT_FALSE(engine().IntroMusicOn) << "a second call in the same run does nothing";
+}
+
+// The start-up probe: audio counts as heard once "detect_audio" has played to its end, and not at all when
+// the probe cannot play.
+TEST_F(GameLifeTest, TheAudioProbeSetsAudioDetectedWhenItEnds) {
+    {
+        rt::testing::SoundLibrary sounds{{{"detect_audio", 100}}};  // two frames at 20 a second
+        engine().AudioDetected = false;
+        DetectAudio();
+        EXPECT_FALSE(engine().AudioDetected) << "not before the probe has ended";
+        doc.Tick();
+        EXPECT_FALSE(engine().AudioDetected);
+        doc.Tick(2);
+        EXPECT_TRUE(engine().AudioDetected);
+        EXPECT_EQ(engine().DetectAudioChannel, nullptr);
+    }
+    rt::testing::SoundLibrary none{{}};
+    DetectAudio();
+    doc.Tick(3);
+    EXPECT_FALSE(engine().AudioDetected) << "a library without the probe";
 }
 
 TEST_F(GameLifeTest, DeactivationRequestsThePauseOnlyWhileTheMenuIsHidden) {
