@@ -38,6 +38,17 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$out"
 sx() { sox -R -V1 "$@"; }  # repeatable: fixed seeds for dither and noise
 
+# quiet_start WAV SECONDS: where a loop's copy begins, in samples. The middle pass starts at SECONDS; the
+# copy begins within 50 ms of it, at the sample where both channels come nearest to silence, so that the
+# loop's first play (from silence) starts without a click. Any start inside the pass wraps as smoothly.
+quiet_start() {
+  sx "$1" -t raw -e floating-point -b 32 -c 2 - trim "$2" 0.05 | /usr/bin/python3 -c '
+import array, sys
+first, frames = int(sys.argv[1]), array.array("f", sys.stdin.buffer.read())
+print(first + min(range(len(frames) // 2), key=lambda k: max(abs(frames[2 * k]), abs(frames[2 * k + 1]))))
+' "$(($2 * rate))"
+}
+
 # score NAME SECONDS loop|once GAIN_DB: renders sounds/NAME.score; GAIN_DB is the peak level before encoding.
 # FluidSynth starts notes on 64-sample blocks only. A loop is therefore rendered at 48 kHz, where its 30 s
 # are whole blocks and every pass sounds the same sample for sample, and brought to the game's rate after:
@@ -50,7 +61,10 @@ score() {
   fluidsynth -q -n -i -o synth.cpu-cores=1 -o synth.sample-rate=$synth_rate -g 0.5 -O float -T wav \
     -F "$work/$name.raw.wav" "$soundfont" "$work/$name.mid" >/dev/null
   if [ "$kind" = loop ]; then
-    sx "$work/$name.raw.wav" "$work/$name.wav" rate -v $rate trim "${seconds}" "${seconds}" gain -n "$peak"
+    sx "$work/$name.raw.wav" "$work/$name.rate.wav" rate -v $rate
+    local start
+    start=$(quiet_start "$work/$name.rate.wav" "$seconds")
+    sx "$work/$name.rate.wav" "$work/$name.wav" trim "${start}s" "$((seconds * rate))s" gain -n "$peak"
   else
     sx "$work/$name.raw.wav" "$work/$name.wav" pad 0 "$seconds" trim 0 "$seconds" fade q 0 "$seconds" 0.08 \
       gain -n "$peak"

@@ -212,17 +212,20 @@ TEST(GameSounds, EverySoundOfTheLibraryHasItsFileOfItsLengthBelowFullScale) {
     }
 }
 
-// The title's theme and the rooms' loop play over and over: where a loop wraps, its last sample leads into its
-// first by no larger a step than the music takes anywhere inside it, so no click marks the join.
-TEST(GameSounds, TheLoopsJoinWithoutAClick) {
+// The title's theme and the rooms' loop start from silence and then play over and over. Where a loop starts
+// (from silence) and where it wraps (its last sample into its first), the step is no larger than the music
+// takes anywhere inside it, so no click marks either.
+TEST(GameSounds, TheLoopsStartAndJoinWithoutAClick) {
     for (const char* name : {"fondo_cherry", "fondo_mistery"}) {
         const Samples& sound = Sound(name);
         ASSERT_GT(sound.frames(), 1) << name;
         for (int side : {0, 1}) {
+            SCOPED_TRACE(std::string(name) + (side ? " right" : " left"));
             auto at = [&](int64_t i) { return static_cast<int>(sound.data[2 * i + side]); };
             int largest = 0;
             for (int64_t i = 1; i < sound.frames(); ++i) largest = std::max(largest, std::abs(at(i) - at(i - 1)));
-            EXPECT_LE(std::abs(at(0) - at(sound.frames() - 1)), largest) << name << (side ? " right" : " left");
+            EXPECT_LE(std::abs(at(0)), largest) << "the start";
+            EXPECT_LE(std::abs(at(0) - at(sound.frames() - 1)), largest) << "the wrap";
         }
     }
 }
