@@ -1,6 +1,7 @@
 #include "platform/Storage.h"
 
 #include <fcntl.h>
+#include <stdio.h>  // renameat2
 #include <unistd.h>
 
 #include <algorithm>
@@ -258,6 +259,36 @@ void Storage::removeLeftoverTemporaries() {
                 logLine("storage: removed \"" + file.string() + "\", left by a write that did not finish");
         }
     }
+}
+
+bool Storage::renameFolder(Area area, const std::string& from, const std::string& to) {
+    auto source = resolve(area, from), target = resolve(area, to);
+    std::error_code ec;
+    if (!source || !target || !fs::is_directory(fs::symlink_status(*source, ec)) || fs::exists(*target, ec))
+        return false;
+    if (folderFault && !folderFault(FolderStep::Rename)) return false;
+    if (::rename(source->c_str(), target->c_str()) != 0) {
+        logLine("storage: cannot rename folder \"" + *source + "\": " + std::strerror(errno));
+        return false;
+    }
+    syncFolder(fs::path(*target).parent_path().string());
+    return true;
+}
+
+bool Storage::exchangeFolders(Area area, const std::string& a, const std::string& b) {
+    auto first = resolve(area, a), second = resolve(area, b);
+    std::error_code ec;
+    if (!first || !second || !fs::is_directory(fs::symlink_status(*first, ec)) ||
+        !fs::is_directory(fs::symlink_status(*second, ec)))
+        return false;
+    if (folderFault && !folderFault(FolderStep::Exchange)) return false;
+    if (::renameat2(AT_FDCWD, first->c_str(), AT_FDCWD, second->c_str(), RENAME_EXCHANGE) != 0) {
+        logLine("storage: cannot exchange folders \"" + *first + "\" and \"" + *second + "\": " + std::strerror(errno));
+        return false;
+    }
+    syncFolder(fs::path(*first).parent_path().string());
+    syncFolder(fs::path(*second).parent_path().string());
+    return true;
 }
 
 void Storage::requestPermission(std::function<void(const std::string& status)> done) {

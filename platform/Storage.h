@@ -51,6 +51,16 @@ public:
     std::optional<std::string> resolve(Area area, const std::string& path) const;
     std::string areaRoot(Area area) const;  // root + "/desktop" or root + "/app-storage"
 
+    // Renames a folder within the area to a name that is free; false when it cannot.
+    bool renameFolder(Area area, const std::string& from, const std::string& to);
+    // Swaps two folders of the area in one step, so that a kill leaves each name holding one of them whole;
+    // false when it cannot (the file system has no such step, or a folder is missing): nothing moved.
+    bool exchangeFolders(Area area, const std::string& a, const std::string& b);
+    // Test seam: asked before a folder is renamed or exchanged; false makes that step fail (as a file
+    // system without the exchange would). A test may also end the process inside it, as a kill would.
+    enum class FolderStep { Rename, Exchange };
+    std::function<bool(FolderStep)> folderFault;
+
     // The storage permission: answers "granted" on the next frame (through Stage::queueTask).
     void requestPermission(std::function<void(const std::string& status)> done);
     bool permissionGranted() const { return granted_; }

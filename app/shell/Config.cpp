@@ -75,6 +75,8 @@ void ApplyConfiguration(rt::Clip& root) {
     cfg.ScriptsSupported = false;
     // Device storage stays off as shipped; "--param LocalStorage=1" turns it on (saving and loading).
     if (LoaderParameter("LocalStorage") == "1") engine().LocalStorageEnabled = true;
+    // The saved game is one container file as shipped; "--param SingleSlotFile=0" keeps each entry as a file.
+    if (LoaderParameter("SingleSlotFile") == "0") engine().SingleSlotFile = false;
 }
 
 void DetectLanguage(rt::Clip& root) {

@@ -256,6 +256,11 @@ void OnExitFrame(rt::Event&) {
                 return;
             }
             if (result == LoadResult::Refused) phase.AbortLoadAndExit();
+            if (result == LoadResult::Refused && !e.SingleSlotFile) {
+                // Folder mode's abort only logs; nothing was loaded, so a new game begins as usual.
+                e.LoadSavedGame = false;
+                return;
+            }
             e.GameState = Engine::GAME_PAUSED;
             e.TerrainScene = e.nScenes + 1;
         } else {

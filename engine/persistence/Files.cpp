@@ -11,6 +11,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/EngineLog.h"
 #include "engine/core/Values.h"
+#include "engine/persistence/SavedGame.h"
 #include "platform/Display.h"
 #include "platform/Services.h"
 #include "platform/Sound.h"
@@ -343,6 +344,7 @@ void CheckSavedGames() {
     e.SavedGames = List1<std::string>();
     rt::Storage* storage = DeviceStorage();
     if (!storage || !e.GameFolder) return;
+    RestoreSetAsideSaves();
     for (const std::string& name : storage->list(kDesktop, Trimmed(*e.GameFolder))) {
         std::string full = *e.GameFolder + name;
         auto real = storage->resolve(kDesktop, full);

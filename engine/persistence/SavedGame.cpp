@@ -1,6 +1,7 @@
 #include "engine/persistence/SavedGame.h"
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -284,16 +285,9 @@ void CheckEngineCounts(const std::vector<Token>& t) {
         throw SaveError("Engine.txt: nWalkingMovieCharacters no valido");
 }
 
-ParsedSave ParseSave(const std::string& text) {
+// Every entry of a save, taken by name from where the mode keeps it, parsed and checked.
+ParsedSave ParseEntries(const std::function<std::string(const std::string& name)>& take) {
     Engine& e = engine();
-    std::map<std::string, std::string> entries = ParseContainer(text);
-    auto take = [&](const std::string& name) {
-        auto it = entries.find(name);
-        if (it == entries.end()) throw SaveError("falta la entrada " + name);
-        std::string content = std::move(it->second);
-        entries.erase(it);
-        return content;
-    };
     ParsedSave p;
     for (int n = 1; n <= e.Scenes.Count(); ++n) p.snapshots.push_back(ParseSceneState(*e.Scenes[n], take(SceneEntry(n))));
     p.playing = ParsePlayingMovies(take("playing.txt"));
@@ -346,8 +340,56 @@ ParsedSave ParseSave(const std::string& text) {
             p.gameData[game->Name] = take(game->Name + "_mg.txt");
     }
     for (objCustomData* data : e.CustomData) p.customData.push_back(take(data->Name + "_cd.txt"));
+    return p;
+}
+
+// The container: exactly the expected entries, none twice.
+ParsedSave ParseSave(const std::string& text) {
+    std::map<std::string, std::string> entries = ParseContainer(text);
+    ParsedSave p = ParseEntries([&](const std::string& name) {
+        auto it = entries.find(name);
+        if (it == entries.end()) throw SaveError("falta la entrada " + name);
+        std::string content = std::move(it->second);
+        entries.erase(it);
+        return content;
+    });
     if (!entries.empty()) throw SaveError("entrada desconocida: " + entries.begin()->first);
     return p;
+}
+
+// ---- Folder mode: each entry a file of its own in the player folder ----
+
+// A name that becomes a part of a path (a player's folder, an entry's file): one plain part, so that the
+// path stays inside its folder.
+bool PlainName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}
+
+bool WriteSaveEntry(const std::string& folder, const std::string& name, const std::string& content,
+                    std::string& why) {
+    if (!PlainName(name)) {
+        why = "nombre de entrada no valido: " + name;
+        return false;
+    }
+    return WriteFile(folder, name, content, &why);
+}
+
+// A missing file reads as "" (the steps that parse it then refuse it as they refuse an absent entry); one
+// that cannot be read, or a save larger than any of this game, refuses the save.
+std::string ReadSaveEntry(const std::string& folder, const std::string& name, size_t& total) {
+    if (!PlainName(name)) throw SaveError("nombre de entrada no valido: " + name);
+    std::string why;
+    std::string content = ReadFile(folder, name, &why);
+    if (!why.empty()) throw SaveError(why);
+    total += content.size();
+    if (total > kMaxSlotText) throw SaveError(folder + ": demasiado grande para una partida de este juego");
+    return content;
+}
+
+ParsedSave ParseEntryFolder(const std::string& folder) {
+    size_t total = 0;
+    return ParseEntries([&](const std::string& name) { return ReadSaveEntry(folder, name, total); });
 }
 
 // ---- Applying a checked save ----
@@ -570,7 +612,87 @@ void EmptySlot() {
     e.SlotText.clear();
 }
 
+// Folder mode writes a save into a fresh folder that then takes the player folder's place in one step, so
+// that a save stopped or killed on the way leaves the previous saved game whole. Where the file system
+// cannot exchange two folders, the old one steps aside first and comes back should no folder take its
+// place. Both folders lie in the maker folder, hidden, so that neither counts as a saved game.
+constexpr const char* kNewFolderEnd = ".new/";
+constexpr const char* kAsideFolderEnd = ".old/";
+
+std::string FolderBeside(const std::string& playerName, const char* end) {
+    return *engine().MakerFolder + "." + document().GameFolderName + "." + playerName + end;
+}
+
+// What a save killed while the old player folder stood aside left: the old folder comes back when no
+// folder took its place, and is removed when the new one did.
+void RestoreSetAsideFolder(const std::string& playerName) {
+    const Engine& e = engine();
+    rt::Storage* storage = DeviceStorage();
+    constexpr auto kDesktop = rt::Storage::Area::Desktop;
+    if (!storage || !e.MakerFolder || !e.GameFolder || !PlainName(playerName)) return;
+    const std::string aside = FolderBeside(playerName, kAsideFolderEnd), player = *e.GameFolder + playerName + "/";
+    if (!storage->exists(kDesktop, aside)) return;
+    if (storage->exists(kDesktop, player)) storage->deleteFolder(kDesktop, aside);
+    else if (storage->renameFolder(kDesktop, aside, player)) WriteLog("La partida anterior vuelve a " + player);
+}
+
+bool WriteEntryFolder(const std::string& playerName, const std::vector<Entry>& entries, std::string& why) {
+    const Engine& e = engine();
+    rt::Storage* storage = DeviceStorage();
+    constexpr auto kDesktop = rt::Storage::Area::Desktop;
+    if (!e.MakerFolder) {
+        why = "no hay carpeta del autor";
+        return false;
+    }
+    RestoreSetAsideFolder(playerName);
+    const std::string fresh = FolderBeside(playerName, kNewFolderEnd);
+    const std::string aside = FolderBeside(playerName, kAsideFolderEnd), player = *e.PlayerFolder;
+    // A folder left by a killed save holds a half-written save, or the old one after the exchange.
+    if (storage->exists(kDesktop, fresh) && !storage->deleteFolder(kDesktop, fresh)) {
+        why = "no se pudo vaciar la carpeta " + fresh;
+        return false;
+    }
+    if (!storage->createFolder(kDesktop, fresh)) {
+        why = "no se pudo crear la carpeta " + fresh;
+        return false;
+    }
+    auto fail = [&](const std::string& reason) {
+        why = reason;
+        storage->deleteFolder(kDesktop, fresh);
+        return false;
+    };
+    for (const Entry& entry : entries)
+        if (!WriteSaveEntry(fresh, entry.name, entry.content, why)) return fail(why);
+    if (!storage->exists(kDesktop, player)) {
+        if (!storage->renameFolder(kDesktop, fresh, player)) return fail("no se pudo poner la partida en " + player);
+    } else if (!storage->exchangeFolders(kDesktop, fresh, player)) {
+        if (!storage->renameFolder(kDesktop, player, aside)) return fail("no se pudo apartar la partida anterior");
+        if (!storage->renameFolder(kDesktop, fresh, player)) {
+            storage->renameFolder(kDesktop, aside, player);
+            return fail("no se pudo poner la partida en " + player);
+        }
+        storage->deleteFolder(kDesktop, aside);
+        return true;
+    }
+    storage->deleteFolder(kDesktop, fresh);  // the old save, after the exchange
+    return true;
+}
+
 }  // namespace
+
+void RestoreSetAsideSaves() {
+    const Engine& e = engine();
+    rt::Storage* storage = DeviceStorage();
+    if (!storage || !e.MakerFolder) return;
+    const std::string start = "." + document().GameFolderName + ".", end = ".old";
+    std::string maker = *e.MakerFolder;
+    while (!maker.empty() && maker.back() == '/') maker.pop_back();
+    for (const std::string& name : storage->list(rt::Storage::Area::Desktop, maker)) {
+        if (name.size() > start.size() + end.size() && name.rfind(start, 0) == 0 &&
+            name.compare(name.size() - end.size(), end.size(), end) == 0)
+            RestoreSetAsideFolder(name.substr(start.size(), name.size() - start.size() - end.size()));
+    }
+}
 
 // ---- The reader on its own (used by the loader; a fuzzer calls it on any text) ----
 
@@ -589,11 +711,20 @@ bool CheckSavedGameText(const std::string& containerText, std::string* why) {
 SaveResult SaveGame(const std::string& playerName) {
     Engine& e = engine();
     if (!StorageReady()) {
+        // With storage off a save has nothing to write, yet it has run: the auto-save clock starts again.
+        if (!e.LocalStorageEnabled) {
+            e.NewVersionSaved = e.NewVersion;
+            e.AutoSavePending = false;
+        }
         WriteLog("WARNING: no se graba la partida: el almacenamiento no esta activo");
         return SaveResult::Failed;
     }
+    if (!PlainName(playerName)) {
+        WriteLog("WARNING: no se graba la partida: nombre de jugador no valido: " + playerName);
+        return SaveResult::Failed;
+    }
     SetPlayerFolder(playerName);
-    if (!GetSubFolder(*e.GameFolder, playerName)) {
+    if (e.SingleSlotFile && !GetSubFolder(*e.GameFolder, playerName)) {
         WriteLog("WARNING: no se graba la partida: no se pudo crear la carpeta " + *e.PlayerFolder);
         return SaveResult::Failed;
     }
@@ -621,20 +752,29 @@ SaveResult SaveGame(const std::string& playerName) {
         WriteLog("WARNING: no se graba la partida: no se podria leer: " + why);
         return SaveResult::Failed;
     }
-    // A slot that cannot be read was not offered to continue; it is kept, not written over: moved aside, or
-    // where it is with no save.
-    if (SlotUnreadable() && !KeepRefusedSlotAside()) {
-        WriteLog("WARNING: no se graba la partida: la partida ilegible no se pudo apartar y queda en su sitio");
-        return SaveResult::Failed;
-    }
-    if (!WriteFile(e.PlayerFolder, kSlotFileName, text, &why)) {
+    if (e.SingleSlotFile) {
+        // A slot that cannot be read was not offered to continue; it is kept, not written over: moved aside,
+        // or where it is with no save.
+        if (SlotUnreadable() && !KeepRefusedSlotAside()) {
+            WriteLog("WARNING: no se graba la partida: la partida ilegible no se pudo apartar y queda en su sitio");
+            return SaveResult::Failed;
+        }
+        if (!WriteFile(e.PlayerFolder, kSlotFileName, text, &why)) {
+            WriteLog("WARNING: no se graba la partida: " + why);
+            return SaveResult::Failed;
+        }
+    } else if (!WriteEntryFolder(playerName, *entries, why)) {
         WriteLog("WARNING: no se graba la partida: " + why);
         return SaveResult::Failed;
     }
     // After the slot: a stamp never vouches for a slot it was not written with.
     SaveGameVersion();
-    e.SlotText = text;
-    e.nSavedGames = 1;
+    if (e.SingleSlotFile) {
+        e.SlotText = text;
+        e.nSavedGames = 1;
+    } else {
+        CheckSavedGames();
+    }
     e.NewVersionSaved = e.NewVersion;
     e.AutoSavePending = false;
     WriteLog("Termina SaveGame " + DateText(NowDate()));
@@ -646,14 +786,24 @@ SaveResult SaveGame(const std::string& playerName) {
 LoadResult LoadGame(const std::string& playerName) {
     Engine& e = engine();
     if (!StorageReady()) return LoadResult::NoSavedGame;
+    if (!PlainName(playerName)) {
+        WriteLog("WARNING: no se carga la partida: nombre de jugador no valido: " + playerName);
+        return LoadResult::NoSavedGame;
+    }
     SetPlayerFolder(playerName);
-    std::string why;
-    const std::string text = ReadFile(e.PlayerFolder, kSlotFileName, &why);
-    if (text.empty()) {
-        if (why.empty()) return LoadResult::NoSavedGame;
-        WriteLog("La partida grabada no se puede leer: " + why);
-        RefuseSlot();
-        return LoadResult::Refused;
+    std::string text;
+    if (e.SingleSlotFile) {
+        std::string why;
+        text = ReadFile(e.PlayerFolder, kSlotFileName, &why);
+        if (text.empty()) {
+            if (why.empty()) return LoadResult::NoSavedGame;
+            WriteLog("La partida grabada no se puede leer: " + why);
+            RefuseSlot();
+            return LoadResult::Refused;
+        }
+    } else {
+        RestoreSetAsideFolder(playerName);
+        if (!DeviceStorage()->exists(rt::Storage::Area::Desktop, *e.PlayerFolder)) return LoadResult::NoSavedGame;
     }
     // The stamp is written after the slot: a save killed between the two leaves a whole slot with no stamp
     // or an older build's. The slot's own check decides then; the next save writes the stamp again.
@@ -663,12 +813,12 @@ LoadResult LoadGame(const std::string& playerName) {
     LoadingFlag loading;
     ParsedSave parsed;
     try {
-        parsed = ParseSave(text);
+        parsed = e.SingleSlotFile ? ParseSave(text) : ParseEntryFolder(*e.PlayerFolder);
     } catch (const SaveError& error) {
         WriteLog(std::string(stamped ? "La partida grabada no corresponde a este juego: "
                                      : "La partida grabada es de otra version: ") +
                  error.what());
-        RefuseSlot();
+        if (e.SingleSlotFile) RefuseSlot();
         return LoadResult::Refused;
     }
     HideMovieScreen();
@@ -679,7 +829,7 @@ LoadResult LoadGame(const std::string& playerName) {
     StopMiniGames();
     ApplySave(parsed);
     RestoreDisplay(parsed);
-    e.SlotText = text;
+    if (e.SingleSlotFile) e.SlotText = text;
     WriteLog("Termina LoadGame " + DateText(NowDate()));
     return LoadResult::Loaded;
 }

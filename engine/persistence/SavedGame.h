@@ -1,6 +1,7 @@
 #pragma once
 // The saved game: one container file "slot1.txt" in the player folder holding the named entries of the
-// whole running game (scene snapshots, the engine record, one record per item, flow, task ...).
+// whole running game (scene snapshots, the engine record, one record per item, flow, task ...); in folder
+// mode (SingleSlotFile off) each entry is a file of its own in the player folder instead.
 // A save is built in memory and written in one atomic step, so a failed save keeps the previous one.
 // A load reads and checks every entry first and only then pours the values into the built game, so a
 // refused file changes nothing (it is renamed aside for a look later).
@@ -37,6 +38,10 @@ void onReadClick(rt::Event& event);
 void DeleteSavedGame();
 // Empties the player's saved game once the story is finished, so that it cannot be continued.
 void GlobalSaveFinishGame();
+
+// Folder mode: finishes what saves killed while an old player folder stood aside left (it comes back when
+// no folder took its place). CheckSavedGames runs it before it counts the saved games.
+void RestoreSetAsideSaves();
 
 // Reads and checks a container text ("slot1.txt" without its layers) against the built game, changing
 // nothing; false (with `why`) when a load would refuse it.

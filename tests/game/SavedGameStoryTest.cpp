@@ -106,44 +106,57 @@ void ExpectSameWorld(const std::map<std::string, json>& world, const std::map<st
     EXPECT_EQ(other.size(), world.size());
 }
 
+// In both modes of the saved game: the one container file as shipped, and each entry a file of its own.
 TEST_F(SavedGameStoryTest, AGameSavedAtTheWaitingQuestionContinuesFromTheTitleWhereItStood) {
-    // Where the save happens and where the answer button stands.
-    const GameRun first = Run("probe", "", {}, kQuiet, {kQuiet});
-    const int saved = first.FrameOf("Termina SaveGame");
-    ASSERT_GT(saved, 0) << first.log.substr(first.log.size() > 3000 ? first.log.size() - 3000 : 0);
-    const std::string answerA = TapAt(saved + kAnswerAfter, first.dumps.at(kQuiet), kAnswer);
-    ASSERT_FALSE(answerA.empty());
+    const fs::path player = "desktop/Divuriviz/zuvoz_tuq/Player1";
+    std::vector<std::map<std::string, json>> continued[2];  // by mode, the worlds after the resume
+    for (const std::string mode : {"", "--param SingleSlotFile=0"}) {
+        SCOPED_TRACE(mode.empty() ? "container" : "folder mode");
+        const std::string m = mode.empty() ? "" : "-folder";
+        // Where the save happens and where the answer button stands.
+        const GameRun first = Run("probe" + m, mode, {}, kQuiet, {kQuiet});
+        const int saved = first.FrameOf("Termina SaveGame");
+        ASSERT_GT(saved, 0) << first.log.substr(first.log.size() > 3000 ? first.log.size() - 3000 : 0);
+        const std::string answerA = TapAt(saved + kAnswerAfter, first.dumps.at(kQuiet), kAnswer);
+        ASSERT_FALSE(answerA.empty());
+        EXPECT_EQ(fs::exists(dir_ / ("probe" + m) / player / "slot1.txt"), mode.empty());
+        EXPECT_EQ(fs::exists(dir_ / ("probe" + m) / player / "Engine.txt"), !mode.empty());
 
-    std::vector<int> dumpsA;
-    for (int n : kLookAfter) dumpsA.push_back(saved + n);
-    const GameRun a = Run("a", "", {answerA}, dumpsA.back(), dumpsA);
-    ASSERT_EQ(a.FrameOf("Termina SaveGame"), saved);
+        std::vector<int> dumpsA;
+        for (int n : kLookAfter) dumpsA.push_back(saved + n);
+        const GameRun a = Run("a" + m, mode, {answerA}, dumpsA.back(), dumpsA);
+        ASSERT_EQ(a.FrameOf("Termina SaveGame"), saved);
 
-    // The run that continues: the title's two buttons, then the load; the load's frame is found first.
-    fs::copy(dir_ / "a", dir_ / "probeB", fs::copy_options::recursive);
-    fs::copy(dir_ / "a", dir_ / "b", fs::copy_options::recursive);
-    const std::vector<std::string> title = fixtures::taps::TitleIntoGame();
-    const GameRun probeB = Run("probeB", "--param DirectStart=0", title, 300, {});
-    const int loaded = probeB.FrameOf("Termina LoadGame") + 1;  // play begins on the frame after the load's
-    ASSERT_GT(loaded, 1) << probeB.log;
-    EXPECT_EQ(probeB.log.find("no se encontr"), std::string::npos);
-    std::vector<int> dumpsB;
-    for (int n : kLookAfter) dumpsB.push_back(loaded + n);
-    std::vector<std::string> inputB = title;
-    inputB.push_back(TapAt(loaded + kAnswerAfter, first.dumps.at(kQuiet), kAnswer));
-    const GameRun b = Run("b", "--param DirectStart=0", inputB, dumpsB.back(), dumpsB);
+        // The run that continues: the title's two buttons, then the load; the load's frame is found first.
+        fs::copy(dir_ / ("a" + m), dir_ / ("probeB" + m), fs::copy_options::recursive);
+        fs::copy(dir_ / ("a" + m), dir_ / ("b" + m), fs::copy_options::recursive);
+        const std::vector<std::string> title = fixtures::taps::TitleIntoGame();
+        const GameRun probeB = Run("probeB" + m, mode + " --param DirectStart=0", title, 300, {});
+        const int loaded = probeB.FrameOf("Termina LoadGame") + 1;  // play begins on the frame after the load's
+        ASSERT_GT(loaded, 1) << probeB.log;
+        EXPECT_EQ(probeB.log.find("no se encontr"), std::string::npos);
+        std::vector<int> dumpsB;
+        for (int n : kLookAfter) dumpsB.push_back(loaded + n);
+        std::vector<std::string> inputB = title;
+        inputB.push_back(TapAt(loaded + kAnswerAfter, first.dumps.at(kQuiet), kAnswer));
+        const GameRun b = Run("b" + m, mode + " --param DirectStart=0", inputB, dumpsB.back(), dumpsB);
 
-    for (size_t k = 0; k < std::size(kLookAfter); ++k) {
-        SCOPED_TRACE("frames after the resume: " + std::to_string(kLookAfter[k]));
-        const auto world = a.World(dumpsA[k]);
-        ASSERT_GT(world.size(), 100u);
-        const auto other = b.World(dumpsB[k]);
-        ExpectSameWorld(world, other);
+        for (size_t k = 0; k < std::size(kLookAfter); ++k) {
+            SCOPED_TRACE("frames after the resume: " + std::to_string(kLookAfter[k]));
+            const auto world = a.World(dumpsA[k]);
+            ASSERT_GT(world.size(), 100u);
+            const auto other = b.World(dumpsB[k]);
+            ExpectSameWorld(world, other);
+            continued[mode.empty() ? 0 : 1].push_back(other);
+        }
+        // The same answer plays the same outcome, task by task.
+        const std::vector<std::string> storyA = a.StoryAfter("Termina SaveGame");
+        EXPECT_GT(storyA.size(), 5u);
+        EXPECT_EQ(b.StoryAfter("Termina LoadGame"), storyA);
     }
-    // The same answer plays the same outcome, task by task.
-    const std::vector<std::string> storyA = a.StoryAfter("Termina SaveGame");
-    EXPECT_GT(storyA.size(), 5u);
-    EXPECT_EQ(b.StoryAfter("Termina LoadGame"), storyA);
+    // Both modes keep the same game.
+    ASSERT_EQ(continued[1].size(), continued[0].size());
+    for (size_t k = 0; k < continued[0].size(); ++k) ExpectSameWorld(continued[0][k], continued[1][k]);
 }
 
 // A saved game that this build cannot take back (a token of the engine record swapped for another kind) is
