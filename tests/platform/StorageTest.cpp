@@ -146,6 +146,44 @@ TEST_F(StorageTest, FoldersAreCreatedListedAndDeleted) {
     EXPECT_FALSE(storage.deleteFolder(Desktop, "nowhere"));
 }
 
+TEST_F(StorageTest, FoldersAreRenamedToFreeNamesAndExchangedWhole) {
+    ASSERT_TRUE(storage.writeText(Desktop, "game/Player1/Engine.txt", "old"));
+    ASSERT_TRUE(storage.writeText(Desktop, ".new/Engine.txt", "new"));
+    ASSERT_TRUE(storage.writeText(Desktop, ".new/Items.txt", "items"));
+    EXPECT_TRUE(storage.exchangeFolders(Desktop, ".new", "game/Player1/"));
+    EXPECT_EQ(storage.list(Desktop, "game/Player1"), (std::vector<std::string>{"Engine.txt", "Items.txt"}));
+    EXPECT_EQ(*storage.readText(Desktop, "game/Player1/Engine.txt"), "new");
+    EXPECT_EQ(*storage.readText(Desktop, ".new/Engine.txt"), "old");
+
+    LogCapture log;
+    struct Case {
+        const char* what;
+        bool done;
+    } cases[] = {
+        {"exchange with a missing folder", storage.exchangeFolders(Desktop, ".new", "game/nobody")},
+        {"exchange with a file", storage.exchangeFolders(Desktop, ".new", "game/Player1/Engine.txt")},
+        {"exchange outside the area", storage.exchangeFolders(Desktop, ".new", "..")},
+        {"rename onto a folder that is there", storage.renameFolder(Desktop, ".new", "game/Player1")},
+        {"rename onto a file", storage.renameFolder(Desktop, ".new", "game/Player1/Items.txt")},
+        {"rename of a file", storage.renameFolder(Desktop, "game/Player1/Items.txt", "game/Items")},
+        {"rename outside the area", storage.renameFolder(Desktop, ".new", "../escaped")},
+        {"rename of a missing folder", storage.renameFolder(Desktop, "nowhere", "game/elsewhere")},
+    };
+    for (const Case& c : cases) EXPECT_FALSE(c.done) << c.what;
+    EXPECT_EQ(*storage.readText(Desktop, ".new/Engine.txt"), "old");
+    EXPECT_EQ(*storage.readText(Desktop, "game/Player1/Engine.txt"), "new");
+    EXPECT_FALSE(fs::exists(dir.path + "/escaped"));
+
+    EXPECT_TRUE(storage.renameFolder(Desktop, ".new", "game/Player2"));
+    EXPECT_EQ(*storage.readText(Desktop, "game/Player2/Engine.txt"), "old");
+    EXPECT_FALSE(storage.exists(Desktop, ".new"));
+    // The seam fails the step asked for and moves nothing.
+    storage.folderFault = [](Storage::FolderStep step) { return step != Storage::FolderStep::Exchange; };
+    EXPECT_FALSE(storage.exchangeFolders(Desktop, "game/Player2", "game/Player1"));
+    EXPECT_EQ(*storage.readText(Desktop, "game/Player2/Engine.txt"), "old");
+    EXPECT_TRUE(storage.renameFolder(Desktop, "game/Player2", "game/Player3"));
+}
+
 TEST_F(StorageTest, PermissionIsGrantedOnTheNextFrame) {
     Stage stage;
     std::string status;

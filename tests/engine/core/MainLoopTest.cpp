@@ -288,17 +288,22 @@ TEST_F(MainLoopTest, ASavedGameThatCannotBeLoadedIsAborted) {
     EXPECT_NE(logState().LogText.find("FATAL ERROR al cargar la partida: archivo roto"), std::string::npos);
 }
 
+// Also when folder mode's saved game is refused: its abort only logs, and nothing was loaded.
 TEST_F(MainLoopTest, WithoutASavedGameANewGameBegins) {
     Engine& e = engine();
-    InPlay();
-    e.GameState = Engine::GAME_NOT_STARTED;
-    e.TerrainScene = 1;
-    e.LoadSavedGame = true;
-    loadResult = LoadResult::NoSavedGame;
-    Frame();
-    EXPECT_EQ(Take(), "LoadGame:Player1");
-    EXPECT_FALSE(e.LoadSavedGame);
-    EXPECT_EQ(e.TerrainScene, 1);  // the walk grids are still to be built
+    for (bool refusedFolder : {false, true}) {
+        InPlay();
+        e.GameState = Engine::GAME_NOT_STARTED;
+        e.TerrainScene = 1;
+        e.LoadSavedGame = true;
+        e.SingleSlotFile = !refusedFolder;
+        loadResult = refusedFolder ? LoadResult::Refused : LoadResult::NoSavedGame;
+        Frame();
+        EXPECT_EQ(Take(), refusedFolder ? "LoadGame:Player1 AbortLoadAndExit" : "LoadGame:Player1");
+        EXPECT_FALSE(e.LoadSavedGame);
+        EXPECT_EQ(e.TerrainScene, 1);  // the walk grids are still to be built
+        EXPECT_EQ(e.GameState, Engine::GAME_NOT_STARTED);
+    }
 }
 
 TEST_F(MainLoopTest, FastTestingBeginsPlayAndPlaysInTheSameFrame) {

@@ -387,7 +387,6 @@ TEST_F(SavedGameTest, WithoutStorageOrFolderNothingIsSavedAndNothingIsFound) {
     e.LocalStorageEnabled = false;
     e.NewVersion += 100;
     EXPECT_EQ(SaveGame("Player1"), SaveResult::Failed);
-    EXPECT_NE(e.NewVersionSaved, e.NewVersion);  // the auto-save clock does not restart
     EXPECT_EQ(LoadGame("Player1"), LoadResult::NoSavedGame);
     e.LocalStorageEnabled = true;
     e.GameFolder.reset();
@@ -667,6 +666,229 @@ TEST_F(SavedGameTest, AnInterruptedSaveLeavesAGameThatContinues) {
                 EXPECT_EQ(ReadFile(engine().GameFolder, "game_version.txt"), version);
             }
         }
+    }
+}
+
+// ---- Folder mode: each entry a file of its own ----
+
+const std::string kPlayer = "Divuriviz/zuvoz_tuq/Player1";
+const std::string kNewFolder = "Divuriviz/.zuvoz_tuq.Player1.new", kAsideFolder = "Divuriviz/.zuvoz_tuq.Player1.old";
+
+class FolderModeTest : public SavedGameTest {
+protected:
+    void SetUp() override {
+        SavedGameTest::SetUp();
+        engine().SingleSlotFile = false;
+    }
+    // The stored bytes of every entry of the player's saved game, by name.
+    std::map<std::string, std::vector<uint8_t>> Entries() {
+        std::map<std::string, std::vector<uint8_t>> out;
+        for (const std::string& name : storage().list(kDesktop, kPlayer))
+            out[name] = storage().readBytes(kDesktop, kPlayer + "/" + name).value_or(std::vector<uint8_t>{});
+        return out;
+    }
+    // The maker folder holds the game folder alone: no folder of a save is left beside it.
+    void ExpectNothingLeftBeside() {
+        EXPECT_EQ(storage().list(kDesktop, "Divuriviz"), std::vector<std::string>{"zuvoz_tuq"});
+    }
+};
+
+TEST_F(FolderModeTest, EachEntryIsAFileOfItsOwnAndALoadBringsBackTheSavedWorld) {
+    Engine& e = engine();
+    rt::Clip* caja = GetMovieByPath(nullptr, "mcCuartoUno.mcCaja")->asClip();
+    caja->setAlpha(0.5);
+    for (int save = 1; save <= 2; ++save) {  // the first save, and one over it
+        SCOPED_TRACE("save " + std::to_string(save));
+        e.NewVersion += 10;
+        const std::string record = EngineRecord(), tree = Tree();  // as written, before the clock restarts
+        ASSERT_EQ(SaveGame("Player1"), SaveResult::Saved);
+        EXPECT_FALSE(storage().exists(kDesktop, kSlot));
+        EXPECT_EQ(ReadFile(e.PlayerFolder, "Engine.txt"), record);
+        const std::map<std::string, std::vector<uint8_t>> entries = Entries();
+        for (const char* name : {"scene_1.txt", "scene_1_dynvar.txt", "playing.txt", "mask.txt", "terrain.txt",
+                                 "Inventario.txt", "Items.txt", "Tasks.txt", "Minigames.txt", "xFiles.txt"})
+            EXPECT_TRUE(entries.count(name)) << name;
+        ExpectNothingLeftBeside();
+        EXPECT_EQ(ReadFile(e.GameFolder, "game_version.txt"), std::to_string(document().GameVersion));
+        EXPECT_EQ(e.NewVersionSaved, e.NewVersion);
+        EXPECT_EQ(e.nSavedGames, 1);
+        EXPECT_EQ(e.SavedGames[1], "Player1");
+
+        doc.Tick(20);
+        caja->setAlpha(1);
+        ASSERT_EQ(LoadGame("Player1"), LoadResult::Loaded);
+        EXPECT_EQ(EngineRecord(), record);
+        EXPECT_EQ(Tree(), tree);
+        EXPECT_EQ(caja->alpha(), 0.5);
+    }
+    // A new game leaves the folder; its first save replaces it.
+    DeleteSavedGame();
+    CheckSavedGames();
+    EXPECT_EQ(e.nSavedGames, 1);
+    EXPECT_EQ(LoadGame("Nadie"), LoadResult::NoSavedGame);
+}
+
+TEST_F(FolderModeTest, AMissingOrDamagedEntryIsRefusedAndChangesNothing) {
+    ASSERT_EQ(SaveGame("Player1"), SaveResult::Saved);
+    const std::map<std::string, std::vector<uint8_t>> good = Entries();
+    const std::string engineText = ReadFile(engine().PlayerFolder, "Engine.txt");
+    std::vector<std::string> tokens = Tokens(engineText);
+    tokens[0] = "S%300";
+    struct Case {
+        const char* what;
+        const char* entry;
+        std::optional<std::string> text;  // stored through the layers; nothing: the file is removed
+        std::vector<uint8_t> bytes = {};  // else these bytes
+    };
+    const Case cases[] = {
+        {"Items.txt missing", "Items.txt", std::nullopt},
+        {"a scene snapshot missing", "scene_1.txt", std::nullopt},
+        {"a letter swapped", "Engine.txt", Join(tokens)},
+        {"not a zlib stream", "Engine.txt", std::nullopt, {'n', 'o', 'z'}},
+        {"far larger than any save", "xFiles.txt", std::string(5 << 20, 'x') + "#@&0"},
+    };
+    const std::string tree = Tree(), record = EngineRecord();
+    for (const Case& c : cases) {
+        const std::string path = kPlayer + "/" + c.entry;
+        if (c.text) {
+            ASSERT_TRUE(WriteFile(engine().PlayerFolder, c.entry, *c.text));
+        } else if (!c.bytes.empty()) {
+            ASSERT_TRUE(storage().writeBytes(kDesktop, path, c.bytes));
+        } else {
+            ASSERT_TRUE(storage().remove(kDesktop, path));
+        }
+        EXPECT_EQ(LoadGame("Player1"), LoadResult::Refused) << c.what;
+        EXPECT_FALSE(engine().IsLoadingGame) << c.what;
+        EXPECT_EQ(Tree(), tree) << c.what;
+        EXPECT_EQ(EngineRecord(), record) << c.what;
+        // The abort only logs: the saved game stays where it is.
+        AbortLoadAndExit();
+        EXPECT_EQ(Entries().size(), good.size() - (c.text || !c.bytes.empty() ? 0 : 1)) << c.what;
+        ASSERT_TRUE(storage().writeBytes(kDesktop, path, good.at(c.entry)));
+        EXPECT_EQ(LoadGame("Player1"), LoadResult::Loaded) << c.what;
+    }
+}
+
+// Names that become parts of paths stay one plain part, in both modes: nothing is written outside the game's
+// folders.
+TEST_F(FolderModeTest, NamesThatWouldLeaveTheirFolderRefuseTheSave) {
+    ASSERT_EQ(SaveGame("Player1"), SaveResult::Saved);
+    const std::map<std::string, std::vector<uint8_t>> saved = Entries();
+    for (bool container : {true, false}) {
+        engine().SingleSlotFile = container;
+        for (const std::string player : {"../Fuera", "", "..", "a/b"}) {
+            EXPECT_EQ(SaveGame(player), SaveResult::Failed) << player;
+            EXPECT_EQ(LoadGame(player), LoadResult::NoSavedGame) << player;
+        }
+    }
+    EXPECT_TRUE(Logged("nombre de jugador no valido: ../Fuera"));
+    EXPECT_EQ(storage().list(kDesktop, "Divuriviz/zuvoz_tuq"),
+              (std::vector<std::string>{"Player1", "game_version.txt"}));
+    ExpectNothingLeftBeside();
+    // An entry named by the content (custom data) with a path in it.
+    engine().SingleSlotFile = false;
+    AddCustomData("../fuera");
+    EXPECT_EQ(SaveGame("Player1"), SaveResult::Failed);
+    EXPECT_TRUE(Logged("nombre de entrada no valido: ../fuera_cd.txt"));
+    EXPECT_EQ(Entries(), saved);
+    ExpectNothingLeftBeside();
+    EXPECT_FALSE(storage().exists(kDesktop, "Divuriviz/fuera_cd.txt"));
+}
+
+// A save stopped at any step, as the first save or over one, where folders can be exchanged and where they
+// cannot: the saved game before it stays whole, or the new one is in place whole.
+TEST_F(FolderModeTest, AnInterruptedSaveKeepsTheSaveBeforeIt) {
+    using Step = rt::Storage::FolderStep;
+    Engine& e = engine();
+    struct Case {
+        const char* what;
+        int failWrite;                  // the entry write that fails (from 1), 0: none
+        std::vector<bool> folderSteps;  // the answers to the folder steps in turn (then true)
+        bool saved;
+    };
+    const Case cases[] = {
+        {"the first entry", 1, {}, false},
+        {"an entry in the middle", 12, {}, false},
+        {"no exchange on this file system", 0, {false}, true},
+        {"no exchange, the old folder cannot step aside", 0, {false, false}, false},
+        {"no exchange, the new folder cannot take its place", 0, {false, true, false}, false},
+    };
+    for (bool before : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (before ? ", over a save" : ", first save"));
+            storage().deleteFolder(kDesktop, kPlayer);
+            if (before) {
+                ASSERT_EQ(SaveGame("Player1"), SaveResult::Saved);
+            }
+            const std::map<std::string, std::vector<uint8_t>> old = Entries();
+            const std::string record = ReadFile(e.PlayerFolder, "Engine.txt");
+            e.NewVersion += 10;
+            const std::string newRecord = EngineRecord();
+            int writes = 0;
+            storage().writeFault = [&](rt::Storage::WriteStep at) {
+                return !(at == rt::Storage::WriteStep::BeforeTemporary && ++writes == c.failWrite);
+            };
+            size_t step = 0;
+            storage().folderFault = [&](Step) { return step < c.folderSteps.size() ? c.folderSteps[step++] : true; };
+            const SaveResult result = SaveGame("Player1");
+            storage().writeFault = nullptr;
+            storage().folderFault = nullptr;
+            // Without a save before it there is nothing to exchange: the failed rename fails the save.
+            const bool saved = c.saved && (before || c.folderSteps.empty());
+            EXPECT_EQ(result, saved ? SaveResult::Saved : SaveResult::Failed);
+            ExpectNothingLeftBeside();
+            CheckSavedGames();
+            if (!saved) {
+                EXPECT_EQ(Entries(), old);
+                EXPECT_EQ(e.nSavedGames, before ? 1 : 0);
+            }
+            EXPECT_EQ(LoadGame("Player1"), saved || before ? LoadResult::Loaded : LoadResult::NoSavedGame);
+            if (saved || before) {
+                EXPECT_EQ(EngineRecord(), saved ? newRecord : record);
+            }
+        }
+    }
+}
+
+// What a save killed in the middle left beside the game folder: a half-written new folder is cleared by the
+// next save and never counted; an old folder set aside comes back when no folder took its place, and is
+// removed when the new one did.
+TEST_F(FolderModeTest, WhatAKilledSaveLeftIsMendedAtTheNextCount) {
+    Engine& e = engine();
+    ASSERT_EQ(SaveGame("Player1"), SaveResult::Saved);
+    const std::map<std::string, std::vector<uint8_t>> old = Entries();
+    ASSERT_TRUE(storage().writeText(kDesktop, kNewFolder + "/Engine.txt", "half"));
+    CheckSavedGames();
+    EXPECT_EQ(e.nSavedGames, 1);
+    // Set aside with no folder in its place: it comes back.
+    ASSERT_TRUE(storage().renameFolder(kDesktop, kPlayer, kAsideFolder));
+    CheckSavedGames();
+    EXPECT_EQ(e.nSavedGames, 1);
+    EXPECT_EQ(Entries(), old);
+    EXPECT_EQ(LoadGame("Player1"), LoadResult::Loaded);
+    // Set aside with the new folder in place: the new one stays.
+    ASSERT_TRUE(storage().writeText(kDesktop, kAsideFolder + "/Engine.txt", "older"));
+    CheckSavedGames();
+    EXPECT_EQ(Entries(), old);
+    EXPECT_FALSE(storage().exists(kDesktop, kAsideFolder));
+    ASSERT_EQ(SaveGame("Player1"), SaveResult::Saved);
+    ExpectNothingLeftBeside();
+    EXPECT_EQ(LoadGame("Player1"), LoadResult::Loaded);
+}
+
+// With storage off a save writes nothing, yet the auto-save clock starts again.
+TEST_F(SavedGameTest, WithStorageOffASaveRestartsTheAutoSaveClock) {
+    Engine& e = engine();
+    for (bool container : {true, false}) {
+        e.SingleSlotFile = container;
+        e.LocalStorageEnabled = false;
+        e.NewVersion += 100;
+        e.AutoSavePending = true;
+        EXPECT_EQ(SaveGame("Player1"), SaveResult::Failed);
+        EXPECT_EQ(e.NewVersionSaved, e.NewVersion);
+        EXPECT_FALSE(e.AutoSavePending);
+        e.LocalStorageEnabled = true;
+        EXPECT_FALSE(storage().exists(kDesktop, kPlayer));
     }
 }
 
