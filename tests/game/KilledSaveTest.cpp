@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,21 @@ using Step = rt::Storage::WriteStep;
 constexpr auto kDesktop = rt::Storage::Area::Desktop;
 const std::string kSlot = "Divuriviz/zuvoz_tuq/Player1/slot1.txt";
 const std::string kStamp = "Divuriviz/zuvoz_tuq/game_version.txt";
+
+// Saves in a child process that `arm` sets up to die on the way, as a kill would; the child must die so.
+void SaveInAProcessThatIsKilled(const std::function<void()>& arm) {
+    fflush(nullptr);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        arm();
+        SaveGame("Player1");
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+}
 
 class KilledSaveTest : public gametest::RoomsTest {
 protected:
@@ -45,22 +62,13 @@ TEST_F(KilledSaveTest, AKillBetweenTheSlotAndItsStampLeavesAGameThatContinues) {
         if (!older.empty()) {
             ASSERT_TRUE(WriteFile(e.GameFolder, "game_version.txt", older));
         }
-        fflush(nullptr);
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            // The second write is the stamp's: the process dies as it begins.
-            int writes = 0;
-            storage.writeFault = [&writes](Step at) {
+        // The second write is the stamp's: the process dies as it begins.
+        ASSERT_NO_FATAL_FAILURE(SaveInAProcessThatIsKilled([&] {
+            storage.writeFault = [writes = 0](Step at) mutable {
                 if (at == Step::BeforeTemporary && ++writes == 2) ::kill(::getpid(), SIGKILL);
                 return true;
             };
-            SaveGame("Player1");
-            ::_exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        }));
         ASSERT_TRUE(storage.exists(kDesktop, kSlot));
         EXPECT_EQ(ReadFile(e.GameFolder, "game_version.txt"), older);
 
@@ -103,33 +111,24 @@ TEST_F(KilledSaveTest, AKilledFolderSaveLeavesTheSaveBeforeItOrTheNewOneWhole) {
         ASSERT_EQ(SaveGame("Player1"), SaveResult::Saved);
         const int before = e.NewVersion;
         e.NewVersion += 40;
-        fflush(nullptr);
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            int writes = 0, renames = 0;
-            bool moved = false;
-            storage.writeFault = [&](Step at) {
-                if (at == Step::BeforeTemporary && (++writes == c.killAtWrite || (moved && c.killAfterSwap)))
+        ASSERT_NO_FATAL_FAILURE(SaveInAProcessThatIsKilled([&] {
+            auto moved = std::make_shared<bool>(false);
+            storage.writeFault = [c, moved, writes = 0](Step at) mutable {
+                if (at == Step::BeforeTemporary && (++writes == c.killAtWrite || (*moved && c.killAfterSwap)))
                     ::kill(::getpid(), SIGKILL);
                 return true;
             };
-            storage.folderFault = [&](Folder step) {
+            storage.folderFault = [c, moved, renames = 0](Folder step) mutable {
                 if (step == Folder::Exchange) {
                     if (c.exchange && c.killAtWrite == 0 && !c.killAfterSwap) ::kill(::getpid(), SIGKILL);
-                    moved = c.exchange;
+                    *moved = c.exchange;
                     return c.exchange;
                 }
                 if (++renames == c.killAtRename) ::kill(::getpid(), SIGKILL);
-                moved = renames == 2;
+                *moved = renames == 2;
                 return true;
             };
-            SaveGame("Player1");
-            ::_exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        }));
 
         // The next start.
         CheckSavedGames();
