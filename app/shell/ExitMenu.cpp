@@ -148,7 +148,6 @@ void ExitMenu::Unwire(rt::DisplayObject* parent, const char* child, const char* 
 }
 
 void ExitMenu::Init() {
-    Engine& e = engine();
     Show(Part("mcTextoZuvozPausa"), false);
     Show(Panel(), false);
     Show(Part("mcSaving"), false);
@@ -164,9 +163,7 @@ void ExitMenu::Init() {
             if (rt::Container* box = toggle->asContainer()) box->setMouseChildren(false);
         }
     }
-    SetToggle(Part("mcSonidoAmbiental"), e.AmbientMusicOn);
-    SetToggle(Part("mcEfectoSonido"), e.SoundEffectsOn);
-    SetToggle(Part("mcAutoSave"), e.AutoSave);
+    ShowSettings();
     for (const char* name : {"mcAmbMusicLabel", "mcSoundEffectsLabel", "mcAutoSaveLabel"}) MakeBlind(Part(name));
     // The confirmation panel: its backdrop takes stray clicks, its captions take none.
     if (rt::Clip* panel = Panel()) {
@@ -203,7 +200,17 @@ void ExitMenu::RemoveExitListeners() {
     Unwire(clip_, "mcExitMovieBackground", "OnBackgroundClick");
 }
 
+// The toggles show what the settings hold. Frame 1 ran before the settings were read, and the menu stays
+// on it: every opening comes through SetGameButtons, which shows them again.
+void ExitMenu::ShowSettings() {
+    const Engine& e = engine();
+    SetToggle(Part("mcSonidoAmbiental"), e.AmbientMusicOn);
+    SetToggle(Part("mcEfectoSonido"), e.SoundEffectsOn);
+    SetToggle(Part("mcAutoSave"), e.AutoSave);
+}
+
 void ExitMenu::SetGameButtons(bool on) {
+    ShowSettings();
     const bool storage = engine().LocalStorageEnabled;
     const Config& cfg = config();
     running_ = GameRunning();

@@ -55,6 +55,7 @@ private:
     // The toggles and their labels with their drawn heights; they stand under the last shown button.
     std::vector<std::pair<const char*, double>> toggleRows_;
     void MeasureDrawnLayout();
+    void ShowSettings();
     rt::DisplayObject* Part(const char* name) const;
     rt::Clip* Panel() const;
     void Wire(rt::DisplayObject* parent, const char* child, const char* handler, void (ExitMenu::*fn)());

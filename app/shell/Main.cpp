@@ -87,6 +87,13 @@ void ApplyHostLogOption() {
     logState().LineSink = [](const std::string& line) { rt::debugLine(line); };
 }
 
+// The loader parameter TestVersion=1 (--param TestVersion=1) makes a maintainer's test build; the shipped
+// build is none.
+void ApplyTestBuildOption() {
+    auto& loader = rt::services().loader;
+    if (loader && loader->parameter("TestVersion") == "1") Main::TestVersion = true;
+}
+
 void PublishSwitches() {
     Document& doc = document();
     doc.MobileVersion = Main::MobileVersion;
@@ -142,6 +149,7 @@ void Main::OnAddedToStage() {
     doc.MainStage = curStage;
     doc.DefaultFrameRate = DefaultFrameRate;
     ApplyHostLogOption();
+    ApplyTestBuildOption();
     PublishSwitches();
 
     if (auto* log = Child("txtLog")) {

@@ -23,7 +23,7 @@ namespace app {
 class Main : public rt::Behaviour {
 public:
     // ---- Build switches (class-wide, fixed values as shipped) ----
-    static inline bool TestVersion = false;
+    static inline bool TestVersion = false;  // the loader parameter TestVersion=1 turns it on
     static inline bool LogEnabled = false;  // the host's --log turns it on
     static inline bool AdsEnabled = false;
     static inline bool MobileVersion = false;  // set true when the root enters the stage

@@ -321,9 +321,8 @@ void RegisterTitleBehaviours() {
     rt::Library::registerBehaviour("mcPresentation_19", [] { return std::make_unique<TitleScreen>(); });
     for (const char* linkage : {"ComenzarTarvo_311", "mcInstructions_36", "mcAutoSavelLabel_56"})
         rt::Library::registerBehaviour(linkage, [] { return std::make_unique<LanguageFrameClip>(); });
-    // The context menu's entries keep their two frames for the pointer states (out, over): they take no
-    // per-language layout.
-    rt::Library::registerBehaviour("symbOption_280", [] { return std::make_unique<LayoutByLanguage>(); });
+    for (const char* linkage : {"mcMenuItem_286", "symbOption_280"})
+        rt::Library::registerBehaviour(linkage, [] { return std::make_unique<LayoutByLanguage>(); });
     rt::Library::registerBehaviour("mcSetupGame_79", [] { return std::make_unique<SetupButton>(); });
 }
 

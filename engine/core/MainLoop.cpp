@@ -251,8 +251,10 @@ void OnExitFrame(rt::Event&) {
         if (e.TerrainScene == 1) {
             const LoadResult result = LoadGameGuarded(e.PlayerName);
             if (result == LoadResult::NoSavedGame) {
-                // Nothing to continue: the walk grids are built and a new game begins as usual.
+                // Nothing to continue: the walk grids are built and a new game begins as usual, with the
+                // press handler that the start left out for the load.
                 e.LoadSavedGame = false;
+                AddMouseDownEvent();
                 return;
             }
             if (result == LoadResult::Refused) phase.AbortLoadAndExit();

@@ -157,7 +157,9 @@ std::optional<std::vector<Entry>> CollectEntries(std::string& why) {
         if (!snapshot) return std::nullopt;
         out.push_back({SceneEntry(n), *snapshot});
     }
-    out.push_back({"playing.txt", SavePlayingMovies()});
+    std::optional<std::string> playing = SavePlayingMovies(&why);
+    if (!playing) return std::nullopt;
+    out.push_back({"playing.txt", *playing});
     out.push_back({"mask.txt", SaveMasks()});
     for (int n = 1; n <= e.Scenes.Count(); ++n) {
         std::optional<std::string> properties = SaveDynVarsOfScene(*e.Scenes[n], &why);

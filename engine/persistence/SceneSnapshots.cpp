@@ -6,6 +6,7 @@
 #include "engine/core/Document.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineLog.h"
+#include "engine/core/GameLife.h"
 #include "engine/core/Values.h"
 #include "engine/tasks/Task.h"
 #include "engine/world/Scene.h"
@@ -428,11 +429,50 @@ std::vector<objTask*> TasksNamedByClips() {
 
 // ---- Frozen clips and masks ----
 
-std::string SavePlayingMovies() {
+namespace {
+
+// The second child of `container` named `name`, when it has two.
+const rt::DisplayObject* SecondNamed(const rt::Container& container, const std::string& name) {
+    bool first = false;
+    for (int i = 0; i < container.numChildren(); ++i) {
+        const rt::DisplayObject* child = container.getChildAt(i);
+        if (!child || child->name() != name) continue;
+        if (first) return child;
+        first = true;
+    }
+    return nullptr;
+}
+
+// The test build's check of a frozen clip's key: on the way up to its room (or the main clip) no level holds
+// two clips of the name the key takes there. Answers the second such clip.
+const rt::DisplayObject* KeySharedWith(const rt::DisplayObject* clip) {
+    const rt::DisplayObject* root = MainClip();
+    for (const rt::DisplayObject* below = clip; below && below->parent() && below->parent() != root;
+         below = below->parent()) {
+        const rt::Container* level = below->parent();
+        if (const rt::DisplayObject* twin = SecondNamed(*level, below->name())) return twin;
+        if (level->name().find("mcCuarto") != std::string::npos) break;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::optional<std::string> SavePlayingMovies(std::string* why) {
     const Engine& e = engine();
     std::string text;
     for (int i = 1; i <= e.nPlayingMovies.value_or(0); ++i) {
         if (!e.PlayingMovies[i]) continue;
+        if (document().TestVersion) {
+            if (const rt::DisplayObject* twin = KeySharedWith(e.PlayingMovies[i].get())) {
+                const std::string reason =
+                    "NO PUEDEN HABER OTRO MOVIE CON EL MISMO NOMBRE AL MISMO NIVEL DE :  " + GetMovieKey(twin);
+                WriteLog(reason);
+                RemoveEngineListeners();
+                if (why) *why = reason;
+                return std::nullopt;
+            }
+        }
         text += GetMovieKey(e.PlayingMovies[i].get()) + "%" + std::to_string(e.PlayingMoviesFrame[i]) + kCRLF;
     }
     return text;

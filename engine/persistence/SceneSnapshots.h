@@ -68,7 +68,9 @@ struct KeyedFrame {
 struct MaskPair {
     std::string masked, mask;
 };
-std::string SavePlayingMovies();
+// Nothing (with `why`) in a test build when a frozen clip's key could lead to another clip: two clips of one
+// name at one level on its way up to its room; the engine is stopped then, as for a content error.
+std::optional<std::string> SavePlayingMovies(std::string* why);
 std::vector<KeyedFrame> ParsePlayingMovies(const std::string& text);
 void ApplyPlayingMovies(const std::vector<KeyedFrame>& clips);
 std::string SaveMasks();

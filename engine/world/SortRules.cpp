@@ -209,17 +209,24 @@ void SortCharactersBySlots() {
             rule->Slots[slot]->AddChar(sortable);
         }
     }
+    // Three passes over every rule: the always-behind items of all rules stay under every slot and item, and
+    // the always-in-front ones over them.
+    auto raiseFlagged = [&](bool objItem::*flag) {
+        for (objSortRule* rule : scene->SortRules) {
+            if (!rule) continue;
+            for (int i = rule->nItems; i >= 1; --i)
+                if (objItem* item = rule->Items[i]; ItemVisible(item) && item->*flag) RaiseToTop(sceneClip, item->mc.get());
+        }
+    };
+    raiseFlagged(&objItem::AlwaysBackward);
     for (objSortRule* rule : scene->SortRules) {
         if (!rule) continue;
-        for (int i = rule->nItems; i >= 1; --i)
-            if (objItem* item = rule->Items[i]; ItemVisible(item) && item->AlwaysBackward) RaiseToTop(sceneClip, item->mc.get());
         for (int i = rule->nItems; i >= 1; --i) {
             rule->Slots[i]->ProcessFrame(sceneClip, i);
             objItem* item = rule->Items[i];
             if (item && item->mc && !item->AlwaysBackward && !item->AlwaysForward) RaiseToTop(sceneClip, item->mc.get());
         }
         rule->Slots[0]->ProcessFrame(sceneClip, 0);
-        for (int i = rule->nItems; i >= 1; --i)
-            if (objItem* item = rule->Items[i]; ItemVisible(item) && item->AlwaysForward) RaiseToTop(sceneClip, item->mc.get());
     }
+    raiseFlagged(&objItem::AlwaysForward);
 }

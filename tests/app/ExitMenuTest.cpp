@@ -1,5 +1,6 @@
 // The pause and exit menu on the shipped art: the two button sets, the toggles and the music confirmation,
-// the save buttons, the backdrop that takes stray taps, and the language of its captions.
+// the save buttons, the backdrop that takes stray taps, and the language of its captions; and, played by the
+// program headless, the toggles after a restart on the same storage.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,8 +15,11 @@
 #include "engine/core/EngineLog.h"
 #include "engine/core/Lookups.h"
 #include "engine/core/PauseControl.h"
+#include "engine/persistence/Files.h"
 #include "engine/world/Scene.h"
 #include "fixtures/EngineFixture.h"
+#include "fixtures/HeadlessRun.h"
+#include "fixtures/TextFile.h"
 #include "platform/Library.h"
 
 namespace {
@@ -287,6 +291,56 @@ TEST_F(ExitMenuTest, ChangeLanguageRelabelsEveryCaption) {
         EXPECT_EQ(app::ChildClipOf(app::ChildOf(panel, "mcActivate"), "mcTexto")->currentLabel(), "English");
     }
     EXPECT_EQ(logState().LogText.find("FATAL"), std::string::npos);
+}
+
+// The player pauses, switches the sound effects and the auto-save off and goes on; the game is started again
+// on the same storage folder and paused: the menu shows what the settings hold, and a tap switches from
+// there.
+class PauseMenuRestartTest : public fixtures::RunFolderTest {
+protected:
+    PauseMenuRestartTest() : RunFolderTest("zuvoz-menu-restart") {}
+
+    static constexpr int kPause = 200;  // in play
+    const std::string kArgs = "--headless --param LocalStorage=1 --frames ";
+
+    // The frames of the three toggles in a dump.
+    static std::string Toggles(const nlohmann::json& dump) {
+        std::string out;
+        for (const char* name : {"mcSonidoAmbiental", "mcEfectoSonido", "mcAutoSave"})
+            for (const nlohmann::json& o : dump.value("objects", nlohmann::json::array()))
+                if (o.value("path", "") == std::string("root/mcExit/") + name)
+                    out += (out.empty() ? "" : " ") + std::string(name) + "=" + std::to_string(o.value("frame", 0));
+        return out;
+    }
+    // The settings as the game reads them: language;volume;music;effects;auto-save;text speed.
+    std::string Settings() const {
+        const std::string bytes =
+            fixtures::ReadAll(dir_ / "storage" / "desktop" / "Divuriviz" / "zuvoz_tuq" / "settings.txt");
+        return DecodeStoredText(std::vector<uint8_t>(bytes.begin(), bytes.end())).value_or("unreadable");
+    }
+};
+
+TEST_F(PauseMenuRestartTest, TheTogglesShowTheSavedSettingsEveryTimeTheMenuOpens) {
+    using fixtures::TapAt;
+    const std::string pause = std::to_string(kPause) + " back";
+    const int shown = kPause + 20;
+    // Where the menu draws its toggles, on a storage folder of its own.
+    const nlohmann::json menu = RunInFolder("scout", kArgs + std::to_string(shown), {pause}, {shown}, 120).dumps[shown];
+    ASSERT_EQ(Toggles(menu), "mcSonidoAmbiental=2 mcEfectoSonido=2 mcAutoSave=2");
+    const std::string effects = "root/mcExit/mcEfectoSonido", autoSave = "root/mcExit/mcAutoSave";
+
+    RunInFolder("storage", kArgs + std::to_string(shown + 40),
+                {pause, TapAt(shown, menu, effects), TapAt(shown + 5, menu, autoSave),
+                 TapAt(shown + 15, menu, "root/mcExit/mcContinue")},
+                {}, 120);
+    EXPECT_EQ(Settings(), "Spanish;1;true;false;false;1");
+
+    const fixtures::HeadlessRun again = RunInFolder(
+        "storage", kArgs + std::to_string(shown + 20), {pause, TapAt(shown + 5, menu, effects)}, {shown, shown + 15}, 120);
+    EXPECT_EQ(Toggles(again.dumps.at(shown)), "mcSonidoAmbiental=2 mcEfectoSonido=1 mcAutoSave=1");
+    // A tap on the effects switch turns them on, as the switch shows.
+    EXPECT_EQ(Toggles(again.dumps.at(shown + 15)), "mcSonidoAmbiental=2 mcEfectoSonido=2 mcAutoSave=1");
+    EXPECT_EQ(Settings(), "Spanish;1;true;true;false;1");
 }
 
 }  // namespace

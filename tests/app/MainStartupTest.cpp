@@ -1,5 +1,6 @@
 // The document class on the application's root art: the start-up frames in order up to the engine start,
-// the title path, storage on at start-up with a saved language, the host's --log, the end screen.
+// the title path, storage on at start-up with a saved language, the host's --log, the end screen, and the
+// test build of the loader parameter TestVersion=1.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include "platform/Services.h"
 #include "platform/Stage.h"
 #include "platform/Storage.h"
+#include "platform/Web.h"
 
 #include "fixtures/AppFixture.h"
 #include "fixtures/EngineFixture.h"
@@ -182,6 +184,34 @@ TEST_F(MainStartupTest, HostLogOptionWritesTheGameLog) {
     EXPECT_TRUE(document().LogEnabled);
     EXPECT_NE(std::find(hostLines.begin(), hostLines.end(), "Entra a BypassIntro"), hostLines.end());
     rt::setDebugSink({});
+}
+
+// Only --param TestVersion=1 makes a test build: its log buttons show, the log window opens on the kept log,
+// the pause button shows from its first frame; the restart button stays hidden in the installed application.
+TEST_F(MainStartupTest, TheLoaderParameterTestVersionMakesATestBuild) {
+    for (const char* parameter : {"", "0", "1"}) {
+        SCOPED_TRACE(std::string("TestVersion=") + parameter);
+        TearDown();
+        SetUp();
+        const bool testBuild = std::string(parameter) == "1";
+        if (*parameter) rt::services().loader->parameters["TestVersion"] = parameter;
+        Start();
+        stage->tick();
+        EXPECT_EQ(app::Main::TestVersion, testBuild);
+        EXPECT_EQ(document().TestVersion, testBuild);
+        EXPECT_EQ(Visible("mcSetupGame"), testBuild);  // hidden by its first frame outside test builds
+        ASSERT_GT(TickUntilFrame(7), 0);
+        for (const char* name : {"btnShowLog", "btnSaveLog"}) EXPECT_EQ(Visible(name), testBuild) << name;
+        EXPECT_FALSE(Visible("btnRestartGame"));
+        EXPECT_TRUE(Visible("mcSetupGame"));
+        if (!testBuild) continue;
+        fixtures::Click(root->getChildByName("btnShowLog"));
+        ASSERT_TRUE(Visible("txtLog"));
+        const std::string shown = root->getChildByName("txtLog")->asTextField()->text();
+        EXPECT_NE(shown.find("Init Engin_!!!!"), std::string::npos) << shown.substr(0, 200);
+        fixtures::Click(root->getChildByName("btnShowLog"));
+        EXPECT_FALSE(Visible("txtLog"));
+    }
 }
 
 TEST_F(MainStartupTest, EndScreenExitsWithCodeZero) {

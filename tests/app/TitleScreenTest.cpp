@@ -32,6 +32,7 @@
 #include "fixtures/AppFixture.h"
 #include "fixtures/Taps.h"
 #include "fixtures/TempDir.h"
+#include "fixtures/TextFile.h"
 
 namespace {
 
@@ -333,6 +334,8 @@ TEST_F(TitleScreenTest, PageAnswerDecidesWhetherToAskForTheLanguage) {
 
 TEST_F(TitleScreenTest, LanguageFrameClipsShowTheCurrentLanguage) {
     library->loadText(ReadArt("presentation.json"), "presentation.json");
+    // The shipped art draws no context-menu entry of its own class: a fixture does.
+    ASSERT_TRUE(library->loadText(fixtures::ReadAll(ZUVOZ_FIXTURES_DIR "/art/presentation/menu_item.json"), "menu_item.json"));
     struct Case {
         const char* linkage;
         const char* language;
@@ -342,6 +345,9 @@ TEST_F(TitleScreenTest, LanguageFrameClipsShowTheCurrentLanguage) {
         {"mcInstructions_36", "Ruso", 7},
         {"symbOption_280", "English", 1},     // Spanish and English share the first layout
         {"symbOption_280", "Frances", 2},
+        {"mcMenuItem_286", "Spanish", 1},
+        {"mcMenuItem_286", "English", 1},
+        {"mcMenuItem_286", "Aleman", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.linkage) + " " + c.language);

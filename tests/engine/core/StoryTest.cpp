@@ -1,6 +1,8 @@
 // A whole small story played headless through the main loop, from the engine's first frame to its
 // FINISH_GAME: loading, the start scene's start flow with a timed pause, an action, a DELAY into the next
-// piece of the story, a free flow beside it, a DECIDE on the action, a variable and the end of the game.
+// piece of the story, a free flow beside it, a DECIDE on the action, a variable and the end of the game;
+// and the first text of a new game closed by a press, also when the new game replaces a saved game that
+// was gone by the time the world had loaded.
 #include <gtest/gtest.h>
 
 #include "engine/core/ContentHooks.h"
@@ -119,6 +121,40 @@ TEST_F(StoryTest, PlaysFromTheFirstFrameToTheEndOfTheGame) {
     const int played = e.NewVersion;
     doc.Tick(5);
     EXPECT_EQ(e.NewVersion, played);
+}
+
+// A start flow that opens with a text; a press closes it and the story goes on.
+void BuildGreeting() {
+    engine().curScene = FindScene("CUARTO_PLAZA");
+    objFriend* intro = AddItem(rt::Value(), "SCENE_START", "S")->AddFriend("SCENE_START");
+    intro->AddTask("HOLA", "PANEL", "", "Hola. Esta plaza es tranquila de dia y peligrosa de noche.", "START");
+    intro->AddTask("CERRADO", "ACTION", "ADD", "CERRO_EL_TEXTO", "HOLA");
+    AddItem(rt::Value(), "INVENTARIO_PLAZA", "I");
+    AddItem(rt::Value(), "MOUSE_PLAZA", "M");
+    AddItem(rt::Value("mcWalkRange"), "TERRENO_PLAZA", "T");
+}
+
+TEST_F(StoryTest, APressClosesTheFirstTextOfEveryNewGame) {
+    for (bool fromContinue : {false, true}) {
+        SCOPED_TRACE(fromContinue ? "the title's Continue, the saved game gone" : "a new game");
+        TearDown();
+        SetUp();
+        RegisterRoomBuilder("SF_CuartoPlazaTasks", BuildGreeting);
+        fixtures::AddBoxClip(doc.root.get(), "mcCielo", 0, 0, 800, 100);  // a backdrop over no room
+        Engine& e = engine();
+        e.LoadSavedGame = fromContinue;  // storage is off here: the load finds no saved game
+        InitEngine();
+        for (int frames = 0; frames < 200 && !(e.PanelTask && e.curFlowFriend && e.curFlowFriend->PassedFrames > 5);
+             ++frames)
+            doc.Tick();
+        ASSERT_TRUE(e.PanelTask) << "the text did not come up";
+        ASSERT_EQ(e.GameState, Engine::GAME_RUNNING);
+        EXPECT_FALSE(e.LoadSavedGame);
+        EXPECT_FALSE(HasAction("CERRO_EL_TEXTO"));
+        doc.Press(100, 50);  // on the sky: the root's press handler alone can close the text
+        doc.Tick(3);
+        EXPECT_TRUE(HasAction("CERRO_EL_TEXTO"));
+    }
 }
 
 }  // namespace

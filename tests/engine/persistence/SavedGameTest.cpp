@@ -419,6 +419,62 @@ TEST_F(SavedGameTest, AClipNamedAgainstTheRuleRefusesTheSaveAndTheGamePlaysOn) {
     EXPECT_EQ(engine().NewVersion, frame + 3);
 }
 
+// In the test build a clip that plays on after the save, whose key two clips of one name at one level could
+// answer, refuses the save and stops the engine, as a content error does; the shipped build saves.
+TEST_F(SavedGameTest, TheTestBuildRefusesAPlayingClipsKeyThatTwoClipsShare) {
+    const std::string kLine = "NO PUEDEN HABER OTRO MOVIE CON EL MISMO NOMBRE AL MISMO NIVEL DE :  ";
+    // A clip of three frames that plays: the save records it to play on.
+    auto playing = [](rt::DisplayObject* parent, const std::string& name) {
+        fixtures::AddClip(parent, name, 3)->play();
+    };
+    struct Case {
+        const char* what;
+        bool testBuild;
+        std::function<void(rt::Clip* room)> build;
+        const char* sharedKey;  // empty: the save goes through
+    } cases[] = {
+        {"a playing clip beside a clip of its name", true,
+         [&](rt::Clip* r) {
+             playing(r, "mcLlama");
+             fixtures::AddClip(r, "mcLlama");
+         },
+         "mcCuartoUno|mcLlama|"},
+        {"a playing clip inside one of two clips of one name", true,
+         [&](rt::Clip* r) {
+             playing(fixtures::AddClip(r, "mcFogata"), "mcLlama");
+             fixtures::AddClip(r, "mcFogata");
+         },
+         "mcCuartoUno|mcFogata|"},
+        {"names that differ at every level", true,
+         [&](rt::Clip* r) {
+             playing(fixtures::AddClip(r, "mcFogata"), "mcLlama");
+             fixtures::AddClip(r, "mcFogata2");
+         },
+         ""},
+        {"the shipped build", false,
+         [&](rt::Clip* r) {
+             playing(r, "mcLlama");
+             fixtures::AddClip(r, "mcLlama");
+         },
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        document().TestVersion = c.testBuild;
+        c.build(doc.Child("mcCuartoUno"));
+        const bool refused = *c.sharedKey != '\0';
+        EXPECT_EQ(SaveGame("Player1"), refused ? SaveResult::Failed : SaveResult::Saved);
+        EXPECT_EQ(Logged(kLine + c.sharedKey + "\r\n"), refused);
+        EXPECT_EQ(Slot().empty(), refused);
+        // Refused, the engine has stopped: no frame is played any more.
+        const int frame = engine().NewVersion;
+        doc.Tick(3);
+        EXPECT_EQ(engine().NewVersion, refused ? frame : frame + 3);
+    }
+}
+
 // ---- Damaged and foreign files ----
 
 std::string Replace(std::string text, const std::string& from, const std::string& to) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Document.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FlowScheduler.h"
 #include "engine/core/EngineLog.h"
@@ -217,6 +218,16 @@ TEST_F(DecideTest, FirstHoldingCaseWinsAndElseCatchesTheRest) {
     EXPECT_EQ(decide->State, TASK_FINISHED);
     AddAction("CELULAR2");
     EXPECT_EQ(Decide({"HAVE@CELULAR2", "ELSE"}), 0);
+}
+
+// The build's switches, as the shell publishes them (a test build only with --param TestVersion=1).
+TEST_F(DecideTest, BuildWordsFollowTheSwitches) {
+    for (bool on : {false, true}) {
+        document().TestVersion = on;
+        document().MobileVersion = on;
+        EXPECT_EQ(Decide({"TEST_VERSION", "ELSE"}), on ? 0 : 1) << on;
+        EXPECT_EQ(Decide({"HAVE_MOBILE_DEVICE", "ELSE"}), on ? 0 : 1) << on;
+    }
 }
 
 TEST_F(DecideTest, TheFirstFailingPartEndsTheCase) {

@@ -145,6 +145,32 @@ TEST_F(DepthSortTest, SlotsPutACharacterBetweenTheItemsItStandsBetween) {
     EXPECT_GT(Depth(ana), Depth(far));
 }
 
+// The always-behind items of every rule go under all slots and items, the always-in-front ones over them,
+// whichever rule lists them: a later rule's always-behind item does not rise over an earlier rule's
+// always-in-front one.
+TEST_F(DepthSortTest, AlwaysBehindAndAlwaysInFrontItemsStackOverEveryRule) {
+    objItem* cartel = Table("mcCartel", "CARTEL", 300);  // rule 1, always in front
+    objItem* silla = Table("mcSilla", "SILLA", 400);     // rule 1
+    objItem* banco = Table("mcBanco", "BANCO", 500);     // rule 2
+    objItem* muro = Table("mcMuro", "MURO", 600);        // rule 2, always behind
+    cartel->AlwaysForward = true;
+    muro->AlwaysBackward = true;
+    objSortRule* first = room->AddSortRule("FRENTE");
+    first->AddItem("CARTEL");
+    first->AddItem("SILLA");
+    objSortRule* second = room->AddSortRule("FONDO");
+    second->AddItem("BANCO");
+    second->AddItem("MURO");
+    room->CollectSortables();
+    room->MultiCharacter = true;
+    room->UseSceneSort = false;
+    StandAt(500, 450);  // touching nothing
+    for (const objItem* item : {silla, banco, ana}) {
+        EXPECT_GT(Depth(cartel), Depth(item)) << item->ID;
+        EXPECT_LT(Depth(muro), Depth(item)) << item->ID;
+    }
+}
+
 // A bench of a sort rule (graphic 600..720 x 380..460) whose front line slopes: its left part 620..660 at
 // the top 400, its right part 660..700 at the top 430. The character's block is 20 wide and 40 high above
 // its feet: over the line its top lies between the two ends, beside the line its feet do.
