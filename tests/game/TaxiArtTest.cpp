@@ -117,6 +117,21 @@ TEST_F(TaxiArtTest, ThievesWaitingOnTheSidewalkStayClearOfTheTaxiAtTheLight) {
     }
 }
 
+// A robbery as the lady's cry sees it: the taxi's pose and place, the thieves' frames while they take the bag
+// (from the first to before the end label), then their run of so many frames from guide to guide.
+struct Robbery {
+    const char* what;
+    const char* taxiGuide;
+    const char* taxiPose;
+    const char* thievesGuide;
+    const char* firstFrame;
+    const char* endFrame;
+    const char* runPose;
+    const char* runFrom;
+    const char* runTo;
+    int runFrames;
+};
+
 TEST_F(TaxiArtTest, EachExclamationStandsClearOfTheOtherFigures) {
     // "¡Está cerrado!" over the thief who tries the locked door.
     Place(taxi, "mcGuiaTaxiPara");
@@ -131,33 +146,29 @@ TEST_F(TaxiArtTest, EachExclamationStandsClearOfTheOtherFigures) {
     thievesGraph->gotoAndStop("Choro2Parado");
     ExpectClear(Caption(thievesGraph, "Nada a la vista…"), "Choro2Parado");
 
-    // The lady's "¡Auxilio!" while her bag is snatched through the door and the thieves run off ...
-    Place(taxi, "mcGuiaTaxiPara");
-    taxiGraph->gotoAndStop("RobaCartera1");
-    const rt::Rect door = Caption(taxiGraph, "¡Auxilio!");
-    Place(thieves, "mcGuiaChoroInicio");
-    for (int frame = Frame("RobaCartera1b"); frame < Frame("TiraBujia"); ++frame) {
-        thievesGraph->gotoAndStop(frame);
-        ExpectClear(door, "door, frame " + std::to_string(frame));
-    }
-    thievesGraph->gotoAndStop("Choro1Corre");
-    for (int step = 0; step <= 25; ++step) {
-        Place(thieves, "mcChoro1InicioCorre", "mcGuiaChoro1Sale", step / 25.0);
-        ExpectClear(door, "running off, step " + std::to_string(step));
-    }
-    // ... and while her window is smashed, the bag taken and the two run off.
-    Place(taxi, "mcGuiaTaxiSemaforo");
-    taxiGraph->gotoAndStop("LunaRota");
-    const rt::Rect window = Caption(taxiGraph, "¡Auxilio!");
-    Place(thieves, "mcGuiaChoro2");
-    for (int frame = Frame("Roba2"); frame < Frame("Choro1Pierde2"); ++frame) {
-        thievesGraph->gotoAndStop(frame);
-        ExpectClear(window, "window, frame " + std::to_string(frame));
-    }
-    thievesGraph->gotoAndStop("Choro2Corre");
-    for (int step = 0; step <= 20; ++step) {
-        Place(thieves, "mcGuiaChoro2", "mcGuiaChoro2Sale", step / 20.0);
-        ExpectClear(window, "running off, step " + std::to_string(step));
+    // The lady's "¡Auxilio!" while her bag is snatched through the door and the thieves run off, and while
+    // her window is smashed, the bag taken and the two run off.
+    const Robbery robberies[] = {
+        {"door", "mcGuiaTaxiPara", "RobaCartera1", "mcGuiaChoroInicio", "RobaCartera1b", "TiraBujia",
+         "Choro1Corre", "mcChoro1InicioCorre", "mcGuiaChoro1Sale", 25},
+        {"window", "mcGuiaTaxiSemaforo", "LunaRota", "mcGuiaChoro2", "Roba2", "Choro1Pierde2", "Choro2Corre",
+         "mcGuiaChoro2", "mcGuiaChoro2Sale", 20},
+    };
+    for (const Robbery& r : robberies) {
+        SCOPED_TRACE(r.what);
+        Place(taxi, r.taxiGuide);
+        taxiGraph->gotoAndStop(r.taxiPose);
+        const rt::Rect cry = Caption(taxiGraph, "¡Auxilio!");
+        Place(thieves, r.thievesGuide);
+        for (int frame = Frame(r.firstFrame); frame < Frame(r.endFrame); ++frame) {
+            thievesGraph->gotoAndStop(frame);
+            ExpectClear(cry, "frame " + std::to_string(frame));
+        }
+        thievesGraph->gotoAndStop(r.runPose);
+        for (int step = 0; step <= r.runFrames; ++step) {
+            Place(thieves, r.runFrom, r.runTo, static_cast<double>(step) / r.runFrames);
+            ExpectClear(cry, "running off, step " + std::to_string(step));
+        }
     }
 }
 
