@@ -122,6 +122,11 @@ TextMetrics measureText(const std::string& text, const TextFormat& format, doubl
     return m;
 }
 
+int unknownGlyphs(const std::string& text, const TextFormat& format) {
+    if (text.empty()) return 0;
+    return pango_layout_get_unknown_glyphs_count(cache().layout(text, format, 0, true));
+}
+
 void drawText(cairo_t* cr, const std::string& text, const TextFormat& format, double x, double y,
               double boxWidth, double wrapWidth, bool multiline, int firstLine) {
     if (text.empty()) return;

@@ -30,6 +30,10 @@ struct TextMetrics {
 // lines. Layouts are cached: measuring the same text again is a hash look-up.
 TextMetrics measureText(const std::string& text, const TextFormat& format, double wrapWidth, bool multiline);
 
+// The characters of a text that no installed font can draw (Pango shows each as a box, found through
+// fontconfig's fallback like every drawn text): 0 when the whole text shows.
+int unknownGlyphs(const std::string& text, const TextFormat& format);
+
 // Draws the text with its top-left corner at (x, y) of the current cairo space, each line aligned within
 // boxWidth; lines before `firstLine` (1-based, the scroll position) are skipped.
 void drawText(cairo_t* cr, const std::string& text, const TextFormat& format, double x, double y,

@@ -7,7 +7,7 @@ packages=(g++ make cmake pkg-config
   libcairo2-dev libpango1.0-dev libsdl2-dev libsdl2-mixer-dev libvorbis-dev zlib1g-dev
   nlohmann-json3-dev libcurl4-openssl-dev libgtest-dev libbenchmark-dev
   clang-16 libclang-rt-16-dev
-  fonts-dejavu-core xvfb xauth)
+  fonts-dejavu-core fonts-wqy-microhei xvfb xauth)
 
 missing=()
 for p in "${packages[@]}"; do

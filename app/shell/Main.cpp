@@ -280,6 +280,8 @@ void Main::Frame7() {
 }
 
 void Main::Frame9() {
+    // The game is over: no pause can be taken here, so its button goes.
+    Hide("mcSetupGame");
     auto* exit = Child("mcExit");
     if (!exit) return;
     exit->setVisible(true);

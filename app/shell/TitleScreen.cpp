@@ -260,7 +260,7 @@ void TitleScreen::ApplyLanguage() {
 void TitleScreen::IncompatiblePage() {
     clip_->stop();
     ShowLanguageFrames(clip_);
-    MakeBlind(ChildOf(clip_, "mcTextoContinuar"));
+    MakeBlind(ChildOf(clip_, "mcTextoSalir"));
     WireClick(clip_, "btnMainContinuar", "onIncompatibleContinueClick",
               [this](rt::Event&) { onIncompatibleContinueClick(); });
 }

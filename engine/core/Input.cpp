@@ -65,7 +65,7 @@ bool MayCloseByPress(bool freeFlow) {
     const Engine& e = engine();
     const objTask* task = freeFlow ? e.PanelTaskFreeFlow : e.PanelTask;
     const objFriend* flow = freeFlow ? (task ? task->ParentFlow : nullptr) : e.curFlowFriend;
-    return task && flow && flow->PassedFrames > 2 && PanelTextShown(freeFlow) &&
+    return task && flow && flow->PassedFrames > 2 && PanelTextShown(freeFlow) && !PanelTextJustShown(freeFlow) &&
            (task->ClickToClose || document().FastTesting);
 }
 

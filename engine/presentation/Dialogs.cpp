@@ -565,6 +565,8 @@ void objBlockAdmin::SkipLineOnPress() {
     rt::DisplayObject* popUp = ChildOf(document().Root.get(), task->InFreeFlow() ? "mcPopUp2" : "mcPopUp");
     if (!popUp || !popUp->visible()) return;
     if (!((curBlock->ClickToClose && task->ClickToClose) || document().FastTesting)) return;
+    // The line's counter runs from its start: a line just shown waits out its first frames.
+    if (DialogTimerCurrentType == 1 && curBlock->curTalkDelay < kFramesBeforePressCloses) return;
     curBlock->curTalkDelay = curBlock->TalkDelay;
     curBlock->curAditionalDelay = curBlock->AditionalDelay;
     CancelVoice(*curBlock);

@@ -479,7 +479,7 @@ int Inventario::ProcessRelease(objItem* actor, objItem* target, objFriend* flow,
     // swallow the release.
     if (objTask* panel = e.PanelTask;
         panel && panel->ParentFlow && panel->ParentFlow->PassedFrames > 2 && PanelTextShown(false)) {
-        if (!panel->ClickToClose && !fast) return 0;
+        if ((!panel->ClickToClose && !fast) || PanelTextJustShown(false)) return 0;
         ClosePopUp(false);
         e.curDelayTexto = e.curDelay + 1;
         panel->FinishTask();
@@ -493,7 +493,7 @@ int Inventario::ProcessRelease(objItem* actor, objItem* target, objFriend* flow,
     }
     if (objTask* panel = e.PanelTaskFreeFlow;
         panel && panel->ParentFlow && panel->ParentFlow->PassedFrames > 2 && PanelTextShown(true) &&
-        (panel->ClickToClose || fast)) {
+        !PanelTextJustShown(true) && (panel->ClickToClose || fast)) {
         WriteLog("************* Se oculto el panel por click desde ProcessRelease");
         ClosePopUp(true);
         e.curDelayTextoFreeFlow = e.curDelayFreeFlow + 1;

@@ -188,7 +188,8 @@ void Inventario::OnBoxPress(rt::Event& ev) {
     // 4
     if (objTask* panel = e.PanelTask; panel && panel->ParentFlow) {
         if (panel->ParentFlow->PassedFrames <= 2) return;
-        if (!(panel->ClickToClose || document().FastTesting) || !PanelTextShown(false)) return;
+        if (!(panel->ClickToClose || document().FastTesting) || !PanelTextShown(false) || PanelTextJustShown(false))
+            return;
         WriteLog("Se oculto el panel por click en FondoBox Press");
         ClosePopUp(false);
         e.curDelayTexto = e.curDelay + 1;

@@ -99,6 +99,11 @@ bool PanelTextShown(bool freeFlow) {
     return freeFlow ? e.curDelayTextoFreeFlow <= e.curDelayFreeFlow : e.curDelayTexto <= e.curDelay;
 }
 
+bool PanelTextJustShown(bool freeFlow) {
+    const Engine& e = engine();
+    return PanelTextShown(freeFlow) && (freeFlow ? e.curDelayTextoFreeFlow : e.curDelayTexto) < kFramesBeforePressCloses;
+}
+
 int GetTextDelay(const std::string& text) {
     const std::string expanded = ToText(ExpandVars(text));
     const int length = Utf16Length(expanded);

@@ -19,3 +19,9 @@ void CheckPanelDelay();
 // reading time). A task whose text was hidden stays recorded, but a tap must not close it again: the
 // pop-up may show a dialogue line by then.
 bool PanelTextShown(bool freeFlow);
+
+// A text just shown takes no press for its first frames (0.2 s at the game's 20 frames a second): the
+// second press of a double click must not close a line the player has not seen yet.
+inline constexpr int kFramesBeforePressCloses = 4;
+// True while that pop-up's panel text is within those first frames (its counter has not reached them).
+bool PanelTextJustShown(bool freeFlow);

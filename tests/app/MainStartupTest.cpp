@@ -228,6 +228,17 @@ TEST_F(MainStartupTest, EndScreenExitsWithCodeZero) {
     EXPECT_EQ(stage->exitCode(), 0);
 }
 
+// The game is over on the end screen: no pause can be taken there, so its pause button is not shown.
+TEST_F(MainStartupTest, TheEndScreenShowsNoPauseButton) {
+    Start();
+    ASSERT_GT(TickUntilFrame(7), 0);
+    ASSERT_TRUE(Visible("mcSetupGame"));
+    ASSERT_TRUE(root->gotoAndStop("Demo", "SceneDemo"));
+    stage->tick();
+    EXPECT_FALSE(Visible("mcSetupGame"));
+    EXPECT_TRUE(Visible("mcExit"));
+}
+
 TEST_F(MainStartupTest, WithoutThePreGameCarrierNoLanguagesAreRegistered) {
     auto bare = rt::makeClip(1);
     document().Root = bare;

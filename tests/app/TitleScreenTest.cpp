@@ -192,6 +192,28 @@ TEST_F(TitleScreenTest, AbortedLoadEndsTheApplicationFromTheIncompatiblePage) {
     EXPECT_TRUE(Logged("Salimos del zuvoz porque debemos abortar a la mala"));
 }
 
+// The refused-save page's button ends the program: its caption says so in each language the page shows.
+TEST_F(TitleScreenTest, TheIncompatiblePagesButtonSaysItExits) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Spanish", "Salir"}, {"English", "Exit"}, {"Portugues", "Sair"},  {"Frances", "Quitter"}, {"Aleman", "Beenden"},
+        {"Italiano", "Esci"}, {"Ruso", "Выйти"},   {"Chino", "退出"},       {"Japones", "終了"},
+    };
+    ASSERT_NO_FATAL_FAILURE(StartOnTitle());
+    root->props().set("LoadAborted", true);
+    for (const auto& [language, caption] : cases) {
+        SCOPED_TRACE(language);
+        document().Language = language;
+        root->gotoAndStop("BeginGame");
+        root->gotoAndStop("BeginGame2");
+        title = root->getChildByName("mcPresentation")->asClip();
+        ASSERT_EQ(Page(), "Incompatible");
+        EXPECT_EQ(CaptionLanguage("mcTextoSalir"), language);
+        auto* shown = Control("mcTextoSalir")->asContainer()->getChildByName("txt");
+        ASSERT_TRUE(shown && shown->asTextField());
+        EXPECT_EQ(shown->asTextField()->text(), caption);
+    }
+}
+
 TEST_F(TitleScreenTest, NewGameDeletesTheSavedGameWhenItStartsAndNotBefore) {
     StoreEarlierRun({"saved", "6"});
     ASSERT_NO_FATAL_FAILURE(StartOnTitle());

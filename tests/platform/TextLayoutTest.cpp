@@ -41,6 +41,18 @@ TEST(TextLayout, MeasuresOneLineByFontSizeAndWeight) {
     EXPECT_NEAR(empty.lineHeight, plain.lineHeight, 0.01);  // a field still knows how tall a line is
 }
 
+// Characters no installed font draws are counted; those of the nine languages are not (the CJK font comes
+// through fontconfig's fallback behind DejaVu).
+TEST(TextLayout, CountsTheCharactersThatNoFontDraws) {
+    for (const char* shown : {"", "Hola, ¿qué tal? ñandú", "Продолжить", "继续 · 三十分钟后……", "続ける · プレイ",
+                              "Línea uno\nlínea dos"}) {
+        EXPECT_EQ(rt::unknownGlyphs(shown, format()), 0) << shown;
+        EXPECT_EQ(rt::unknownGlyphs(shown, format(26, true)), 0) << shown;
+    }
+    // Two private-use characters, which no font of the system assigns.
+    EXPECT_EQ(rt::unknownGlyphs("a\U000F0001b\U000F0002", format()), 2);
+}
+
 TEST(TextLayout, WrapsAtTheWidthAndTheHeightFollows) {
     rt::TextMetrics one = rt::measureText(kLongText, format(), 0, true);
     rt::TextMetrics wrapped = rt::measureText(kLongText, format(), 150, true);

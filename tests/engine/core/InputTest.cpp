@@ -5,6 +5,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/EngineLog.h"
 #include "engine/core/MainLoop.h"
+#include "engine/presentation/TaskTexts.h"
 #include "engine/tasks/Task.h"
 #include "engine/world/FlowRecords.h"
 #include "fixtures/EngineFixture.h"
@@ -167,6 +168,8 @@ protected:
         e.PanelTaskFreeFlow = freePanel.get();
         e.curDelay = 40;
         e.curDelayFreeFlow = 30;
+        // Both texts have been up past the moment in which a press leaves a text alone.
+        e.curDelayTexto = e.curDelayTextoFreeFlow = kFramesBeforePressCloses;
     }
     void TearDown() override {
         engine().curFlowFriend = nullptr;

@@ -84,7 +84,7 @@ TEST_F(DialogTest, APressCutsTheLineShortWhenAllowed) {
     Block("B2", "Siguiente", "")->FinishDialog = true;
     Talk("B1");
     Frame(1, [&] { InitTasks(flow); });
-    Frame(3);
+    Frame(3 + kFramesBeforePressCloses);  // past the line's first moment, which takes no press
     b1->ClickToClose = false;
     SkipSpokenLineOnPress();
     Frame();
@@ -96,6 +96,32 @@ TEST_F(DialogTest, APressCutsTheLineShortWhenAllowed) {
     EXPECT_EQ(Admin().BlockName, "B2");
     Frame();  // and the next block speaks in the frame after
     EXPECT_EQ(PopUpText(), "Siguiente");
+}
+
+// The second press of a double click (two frames later, 100 ms at 20 frames a second) lands in the next
+// line's first moment and leaves it up; a press once that moment is over closes it.
+TEST_F(DialogTest, ALineJustShownTakesNoPressSoADoubleClickMovesOneLineOn) {
+    Block("B1", "Una linea larga de dialogo", "B2");
+    Block("B2", "La linea siguiente", "B3");
+    Block("B3", "Ultima", "")->FinishDialog = true;
+    Talk("B1");
+    Frame(1, [&] { InitTasks(flow); });  // B1 shows
+    SkipSpokenLineOnPress();
+    Frame(kFramesBeforePressCloses - 1);
+    SkipSpokenLineOnPress();
+    Frame();
+    EXPECT_EQ(PopUpText(), "Una linea larga de dialogo");  // both presses came too early
+    EXPECT_TRUE(PopUpVisible());
+    SkipSpokenLineOnPress();  // the first press of the double click
+    Frame(2);
+    ASSERT_EQ(PopUpText(), "La linea siguiente");
+    SkipSpokenLineOnPress();  // the second
+    Frame(10);
+    EXPECT_EQ(Admin().BlockName, "B2");
+    EXPECT_EQ(PopUpText(), "La linea siguiente");
+    SkipSpokenLineOnPress();
+    Frame(2);
+    EXPECT_EQ(PopUpText(), "Ultima");
 }
 
 TEST_F(DialogTest, AnInitialDelayWaitsBeforeTheLine) {

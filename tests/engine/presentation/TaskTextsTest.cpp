@@ -256,7 +256,7 @@ TEST_F(ClickCloseTest, APressClosesTheTextOnceItsFlowRanTwoFrames) {
     Frame();
     Press();
     EXPECT_TRUE(PopUpVisible());  // too early
-    Frame(2);
+    Frame(kFramesBeforePressCloses);
     Press();
     EXPECT_FALSE(PopUpVisible());
     EXPECT_EQ(panel->State, TASK_FINISHED);
@@ -267,12 +267,13 @@ TEST_F(ClickCloseTest, APressClosesTheTextOnceItsFlowRanTwoFrames) {
 
 TEST_F(ClickCloseTest, ClickToCloseOffKeepsTheTextAndFinishFlowOnCloseEndsTheFlow) {
     Start(false, false);
-    Frame(3);
+    Frame(kFramesBeforePressCloses);
+    ASSERT_FALSE(PanelTextJustShown(false));
     Press();
     EXPECT_TRUE(PopUpVisible());
     FinishAllFlows();
     Start(true, true);
-    Frame(3);
+    Frame(kFramesBeforePressCloses);
     Press();
     EXPECT_FALSE(PopUpVisible());
     EXPECT_EQ(engine().curFlowFriend, nullptr);
@@ -296,7 +297,7 @@ TEST_F(ClickCloseTest, ATextOfAFlowLetInByTheCloseKeepsItsSlot) {
         delay->ItemName = "DELAY_CUARTO_PRUEBA";
         delay->FriendToLunch = "DELAY_" + std::to_string(i);
         Frame(1, [&] { delay->PerformTask(); });
-        Frame(2);
+        Frame(kFramesBeforePressCloses);
         closes[i]();
         EXPECT_EQ(panel->State, TASK_FINISHED);
         EXPECT_EQ(engine().curFlowFriend, next);
@@ -306,6 +307,39 @@ TEST_F(ClickCloseTest, ATextOfAFlowLetInByTheCloseKeepsItsSlot) {
         EXPECT_TRUE(PopUpVisible());
         Frame();
         EXPECT_EQ(later->State, TASK_FINISHED);
+        EXPECT_FALSE(PopUpVisible());
+    }
+}
+
+// Two texts in a row: the second press of a double click, two frames after the first, lands in the next
+// text's first moment and leaves it up, whether it comes as a press or as a click's release; a press once
+// that moment is over closes it.
+TEST_F(ClickCloseTest, ATextJustShownTakesNoPressSoADoubleClickClosesOneText) {
+    const std::function<void()> presses[] = {
+        [&] { Press(); },
+        [&] { Inventario::ProcessRelease(Item("RATON_TEST"), caja, nullptr, true); },
+    };
+    for (size_t i = 0; i < std::size(presses); ++i) {
+        SCOPED_TRACE(i);
+        FinishAllFlows();
+        flow = Flow("HABLA" + std::to_string(i));
+        objTask* first = Add(flow, "P1", "PANEL", 200, "hola");
+        objTask* second = Add(flow, "P2", "PANEL", 200, "otra vez", "P1");
+        Prepare(flow);
+        Frame(1, [&] { InitTasks(flow); });
+        Frame(kFramesBeforePressCloses);
+        presses[i]();
+        ASSERT_EQ(first->State, TASK_FINISHED);
+        Frame(2);
+        ASSERT_EQ(engine().PanelTask, second);
+        presses[i]();
+        Frame();
+        EXPECT_EQ(PopUpText(), "otra vez");
+        EXPECT_TRUE(PopUpVisible());
+        EXPECT_NE(second->State, TASK_FINISHED);
+        Frame(kFramesBeforePressCloses);
+        presses[i]();
+        EXPECT_EQ(second->State, TASK_FINISHED);
         EXPECT_FALSE(PopUpVisible());
     }
 }

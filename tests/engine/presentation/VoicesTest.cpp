@@ -264,7 +264,7 @@ TEST_F(VoiceTest, APressThatSkipsTheLineCancelsItsVoice) {
     voice->AddDialog("HOLA", {});
     objTask* talk = VoicedTalk();
     InitTasks(talk->ParentFlow);
-    Play(3);
+    Play(3 + kFramesBeforePressCloses);  // past the line's first moment, which takes no press
     ASSERT_TRUE(voice->PlayingSound);
     SkipSpokenLineOnPress();
     EXPECT_EQ(voice->CurDialog, nullptr);
