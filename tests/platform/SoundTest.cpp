@@ -1,14 +1,21 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <thread>
 
+#include "fixtures/Ogg.h"
 #include "fixtures/TempDir.h"
 #include "fixtures/Wav.h"
 #include "platform/Services.h"
@@ -267,7 +274,159 @@ TEST_F(RecordingTest, AFileThatCannotBePlayedIsNamedOnceAndPlaysSilently) {
         EXPECT_EQ(log.lines[0], "WARNING: the sound gone cannot be played from \"" + dir.path +
                                     "/gone.ogg\" (No such file or directory); it plays silently");
         EXPECT_NE(log.lines[1].find("text.ogg\" (not Ogg Vorbis audio)"), std::string::npos) << log.lines[1];
-        EXPECT_NE(log.lines[2].find("folder.ogg\" (the file could not be read)"), std::string::npos) << log.lines[2];
+        EXPECT_NE(log.lines[2].find("folder.ogg\" (not a file)"), std::string::npos) << log.lines[2];
+    }
+}
+
+TEST_F(RecordingTest, ALengthAndLoopsBeyondAnyRecordingStillMix) {
+    // An art length the loader refuses, straight into the library: its samples times its loops pass 2^63.
+    SoundLibrary endless{{{"endless", 1e11, tickFile}}};
+    std::string why;
+    auto tick = sound::decodeFile(tickFile, why);
+    ASSERT_TRUE(tick) << why;
+    const std::string out = dir.path + "/out.wav";
+    {
+        VirtualMixer mixer;
+        ASSERT_TRUE(mixer.recordTo(out, why)) << why;
+        mixer.play("endless", 0, MaxLoops);
+        mixer.play("endless", 5e10, MaxLoops);  // from past the file's end: silent
+        mixer.frameAdvanced(FrameMs);
+        mixer.frameAdvanced(FrameMs);
+        EXPECT_TRUE(mixer.finishRecording());
+    }
+    const Wav wav = ReadWav(out);
+    ASSERT_EQ(wav.frames(), 2 * 2205);
+    EXPECT_TRUE(std::equal(wav.samples.begin(), wav.samples.end(), tick->data.begin()));
+}
+
+// Hostile sound files, each a few kilobytes, and the reason each is refused: before it is decoded, the
+// same headless, while recording and in the window. A FIFO has no bytes.
+struct HostileFile {
+    const char* file;
+    std::optional<std::string> bytes;
+    std::string why;
+};
+
+std::vector<HostileFile> HostileFiles() {
+    const std::string ogg = fixtures::MakeOgg({});  // 0.1 s at 8 kHz
+    std::string flipped = ogg;
+    flipped[flipped.size() / 2] ^= 0x40;
+    return {
+        {"fifo.ogg", std::nullopt, "not a file"},
+        {"rate-limit.ogg", fixtures::MakeOgg({.claimedRate = 2147483647}),
+         "a sample rate of 2147483647 Hz, beyond 192000"},
+        {"rate-2-31.ogg", fixtures::MakeOgg({.claimedRate = 2147483648L}),
+         "a sample rate of 2147483648 Hz, beyond 192000"},
+        {"one-hertz.ogg", fixtures::MakeOgg({.claimedRate = 1}), "longer than 10 minutes"},  // 800 s
+        {"chain.ogg", ogg + fixtures::MakeOgg({.rate = 96000, .serial = 2}),
+         "links at different sample rates (8000 Hz, then 96000 Hz)"},
+        {"cut.ogg", ogg.substr(0, ogg.size() - 10), "cut short: the file ends inside its audio"},
+        {"flipped.ogg", flipped, "damaged Ogg data at byte "},
+    };
+}
+
+// Opens a FIFO's writing end now and then while a test runs, so that a reader blocked on it is let go
+// (and reads nothing) instead of hanging the test.
+class FifoRelease {
+public:
+    explicit FifoRelease(std::string path)
+        : thread_([this, path = std::move(path)] {
+              for (int i = 0; i < 500 && !done_; ++i) {
+                  const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+                  if (fd >= 0) ::close(fd);
+                  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+              }
+          }) {}
+    ~FifoRelease() {
+        done_ = true;
+        thread_.join();
+    }
+
+private:
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};
+
+// Writes the hostile files into `dir`; a library of one sound for each, named as its file.
+std::vector<SoundLibrary::Entry> WriteHostileFiles(const std::string& dir) {
+    std::vector<SoundLibrary::Entry> entries;
+    for (const auto& h : HostileFiles()) {
+        const std::string path = dir + "/" + h.file;
+        if (h.bytes)
+            fixtures::WriteBytes(path, *h.bytes);
+        else
+            ::mkfifo(path.c_str(), 0600);
+        entries.push_back({h.file, 100, path});
+    }
+    return entries;
+}
+
+std::string Warning(const std::string& dir, const HostileFile& h) {
+    return "WARNING: the sound " + std::string(h.file) + " cannot be played from \"" + dir + "/" + h.file + "\" (" +
+           h.why;
+}
+
+class SoundFileTest : public ::testing::Test {
+protected:
+    void SetUp() override { resetServices(); }
+    TempDir dir;
+};
+
+TEST_F(SoundFileTest, AHostileFileIsRefusedBeforeItIsDecodedAndNamedOnce) {
+    SoundLibrary sounds{WriteHostileFiles(dir.path)};
+    FifoRelease release(dir.path + "/fifo.ogg");
+    for (const auto& h : HostileFiles()) {
+        SCOPED_TRACE(h.file);
+        const std::string path = dir.path + "/" + h.file;
+        EXPECT_EQ(sound::checkFile(path).rfind(h.why, 0), 0u) << sound::checkFile(path);
+        std::string why;
+        EXPECT_FALSE(sound::decodeFile(path, why));
+        EXPECT_EQ(why.rfind(h.why, 0), 0u) << why;
+    }
+    for (bool recording : {false, true}) {
+        SCOPED_TRACE(recording ? "recording" : "not recording");
+        VirtualMixer mixer;
+        std::string why;
+        if (recording) {
+            ASSERT_TRUE(mixer.recordTo(dir.path + "/out.wav", why)) << why;
+        }
+        LogCapture log;
+        int ends = 0;
+        for (int round = 0; round < 2; ++round)
+            for (const auto& h : HostileFiles()) mixer.play(h.file)->onComplete([&] { ++ends; });
+        for (int f = 0; f < 2; ++f) mixer.frameAdvanced(FrameMs);
+        EXPECT_EQ(ends, 2 * static_cast<int>(HostileFiles().size()));  // silent, with the art's length
+        ASSERT_EQ(log.lines.size(), HostileFiles().size());  // once each
+        for (size_t i = 0; i < log.lines.size(); ++i)
+            EXPECT_EQ(log.lines[i].rfind(Warning(dir.path, HostileFiles()[i]), 0), 0u) << log.lines[i];
+    }
+}
+
+TEST_F(SoundFileTest, WholeFilesPlayRightWhatFollowsThem) {
+    const std::string a = fixtures::MakeOgg({.hz = 440}), b = fixtures::MakeOgg({.hz = 880, .serial = 2});
+    const std::string stereo = fixtures::MakeOgg({.rate = 44100, .channels = 2});
+    fixtures::WriteBytes(dir.path + "/a.ogg", a);
+    fixtures::WriteBytes(dir.path + "/b.ogg", b);
+    fixtures::WriteBytes(dir.path + "/chain.ogg", a + b);                         // links at one rate
+    fixtures::WriteBytes(dir.path + "/zeros.ogg", a + std::string(1 << 20, '\0'));  // bytes after the stream
+    std::string why;
+    auto first = sound::decodeFile(dir.path + "/a.ogg", why), second = sound::decodeFile(dir.path + "/b.ogg", why);
+    ASSERT_TRUE(first && second) << why;
+    EXPECT_EQ(first->rate, 8000);
+    EXPECT_EQ(first->frames(), 800);
+    std::vector<int16_t> both = first->data;
+    both.insert(both.end(), second->data.begin(), second->data.end());
+    struct Case {
+        const char* file;
+        std::vector<int16_t> expected;
+    } cases[] = {{"chain.ogg", both}, {"zeros.ogg", first->data}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(sound::checkFile(dir.path + "/" + c.file), "");
+        auto samples = sound::decodeFile(dir.path + "/" + c.file, why);
+        ASSERT_TRUE(samples) << why;
+        EXPECT_EQ(samples->rate, 8000);
+        EXPECT_TRUE(samples->data == c.expected);
     }
 }
 
@@ -350,6 +509,24 @@ TEST_F(SdlSoundTest, PlaysFilesOnTheDeviceAndReportsTheirEnd) {
     mixer.stopAll();
     runFramesUntil(mixer, [] { return false; }, 400);  // longer than the sound
     EXPECT_EQ(cutEnds, 0);
+}
+
+TEST_F(SdlSoundTest, TheWindowRefusesWhatTheRecorderRefuses) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    SoundLibrary sounds{WriteHostileFiles(dir.path)};
+    FifoRelease release(dir.path + "/fifo.ogg");
+    SdlMixer mixer;
+    LogCapture log;
+    for (int round = 0; round < 2; ++round)
+        for (const auto& h : HostileFiles()) {
+            auto channel = mixer.play(h.file);
+            ASSERT_TRUE(channel) << h.file;
+            if (!mixer.deviceOpen()) GTEST_SKIP() << "no dummy audio driver in this SDL";
+            EXPECT_EQ(mixer.soundLengthMs(h.file), 100) << h.file;  // the art's length: nothing was loaded
+        }
+    ASSERT_EQ(log.lines.size(), HostileFiles().size());
+    for (size_t i = 0; i < log.lines.size(); ++i)
+        EXPECT_EQ(log.lines[i].rfind(Warning(dir.path, HostileFiles()[i]), 0), 0u) << log.lines[i];
 }
 
 TEST_F(SdlSoundTest, ChannelsOutliveTheirMixer) {
