@@ -1,11 +1,8 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <climits>
 #include <cstdint>
@@ -15,6 +12,7 @@
 #include <optional>
 #include <thread>
 
+#include "fixtures/Fifo.h"
 #include "fixtures/Ogg.h"
 #include "fixtures/TempDir.h"
 #include "fixtures/Wav.h"
@@ -325,28 +323,6 @@ std::vector<HostileFile> HostileFiles() {
     };
 }
 
-// Opens a FIFO's writing end now and then while a test runs, so that a reader blocked on it is let go
-// (and reads nothing) instead of hanging the test.
-class FifoRelease {
-public:
-    explicit FifoRelease(std::string path)
-        : thread_([this, path = std::move(path)] {
-              for (int i = 0; i < 500 && !done_; ++i) {
-                  const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
-                  if (fd >= 0) ::close(fd);
-                  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-              }
-          }) {}
-    ~FifoRelease() {
-        done_ = true;
-        thread_.join();
-    }
-
-private:
-    std::atomic<bool> done_{false};
-    std::thread thread_;
-};
-
 // Writes the hostile files into `dir`; a library of one sound for each, named as its file.
 std::vector<SoundLibrary::Entry> WriteHostileFiles(const std::string& dir) {
     std::vector<SoundLibrary::Entry> entries;
@@ -374,7 +350,7 @@ protected:
 
 TEST_F(SoundFileTest, AHostileFileIsRefusedBeforeItIsDecodedAndNamedOnce) {
     SoundLibrary sounds{WriteHostileFiles(dir.path)};
-    FifoRelease release(dir.path + "/fifo.ogg");
+    fixtures::FifoRelease release(dir.path + "/fifo.ogg");
     for (const auto& h : HostileFiles()) {
         SCOPED_TRACE(h.file);
         const std::string path = dir.path + "/" + h.file;
@@ -514,7 +490,7 @@ TEST_F(SdlSoundTest, PlaysFilesOnTheDeviceAndReportsTheirEnd) {
 TEST_F(SdlSoundTest, TheWindowRefusesWhatTheRecorderRefuses) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     SoundLibrary sounds{WriteHostileFiles(dir.path)};
-    FifoRelease release(dir.path + "/fifo.ogg");
+    fixtures::FifoRelease release(dir.path + "/fifo.ogg");
     SdlMixer mixer;
     LogCapture log;
     for (int round = 0; round < 2; ++round)
