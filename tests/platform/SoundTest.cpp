@@ -169,6 +169,52 @@ TEST_F(VirtualSoundTest, ACallbackMayHoldItsOwnChannel) {
 using fixtures::ReadWav;
 using fixtures::Wav;
 
+// Hostile sound files, each a few kilobytes, and the reason each is refused: before it is decoded, the
+// same headless, while recording and in the window. A FIFO has no bytes.
+struct HostileFile {
+    const char* file;
+    std::optional<std::string> bytes;
+    std::string why;
+};
+
+std::vector<HostileFile> HostileFiles() {
+    const std::string ogg = fixtures::MakeOgg({});  // 0.1 s at 8 kHz
+    std::string flipped = ogg;
+    flipped[flipped.size() / 2] ^= 0x40;
+    return {
+        {"fifo.ogg", std::nullopt, "not a file"},
+        {"rate-limit.ogg", fixtures::MakeOgg({.claimedRate = 2147483647}),
+         "a sample rate of 2147483647 Hz, beyond 192000"},
+        {"rate-2-31.ogg", fixtures::MakeOgg({.claimedRate = 2147483648L}),
+         "a sample rate of 2147483648 Hz, beyond 192000"},
+        {"one-hertz.ogg", fixtures::MakeOgg({.claimedRate = 1}), "longer than 10 minutes"},  // 800 s
+        {"chain.ogg", ogg + fixtures::MakeOgg({.rate = 96000, .serial = 2}),
+         "links at different sample rates (8000 Hz, then 96000 Hz)"},
+        {"cut.ogg", ogg.substr(0, ogg.size() - 10), "cut short: the file ends inside its audio"},
+        {"flipped.ogg", flipped, "damaged Ogg data at byte "},
+    };
+}
+
+// Writes the hostile files into `dir`; adds a sound of 100 ms for each, named as its file, to `entries`.
+std::vector<SoundLibrary::Entry> WriteHostileFiles(const std::string& dir,
+                                                   std::vector<SoundLibrary::Entry> entries = {}) {
+    for (const auto& h : HostileFiles()) {
+        const std::string path = dir + "/" + h.file;
+        if (h.bytes)
+            fixtures::WriteBytes(path, *h.bytes);
+        else
+            ::mkfifo(path.c_str(), 0600);
+        entries.push_back({h.file, 100, path});
+    }
+    return entries;
+}
+
+// The start of a sound's one warning, up to its reason's first words.
+std::string Warning(const std::string& name, const std::string& path, const std::string& why) {
+    return "WARNING: the sound " + name + " cannot be played from \"" + path + "\" (" + why;
+}
+
+
 class RecordingTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -178,11 +224,11 @@ protected:
     }
     TempDir dir;
     std::string tickFile = ZUVOZ_FIXTURES_DIR "/sound/tick.ogg";  // 100 ms: 1000 Hz left, 1500 Hz right
-    SoundLibrary sounds{{{"tick", 100, tickFile},
-                         {"quiet", 100},
-                         {"gone", 100, dir.path + "/gone.ogg"},
-                         {"text", 100, dir.path + "/text.ogg"},
-                         {"folder", 100, dir.path + "/folder.ogg"}}};
+    SoundLibrary sounds{WriteHostileFiles(dir.path, {{"tick", 100, tickFile},
+                                                     {"quiet", 100},
+                                                     {"gone", 100, dir.path + "/gone.ogg"},
+                                                     {"text", 100, dir.path + "/text.ogg"},
+                                                     {"folder", 100, dir.path + "/folder.ogg"}})};
 };
 
 TEST_F(RecordingTest, EachFrameAddsWhatPlaysAtItsVolumeUnderTheMasterVolume) {
@@ -252,6 +298,14 @@ TEST_F(RecordingTest, ASecondRecordingFinishesTheFirst) {
 }
 
 TEST_F(RecordingTest, AFileThatCannotBePlayedIsNamedOnceAndPlaysSilently) {
+    fixtures::FifoRelease release(dir.path + "/fifo.ogg");
+    struct Refused {
+        std::string sound, file, why;  // the start of the reason its warning gives
+    };
+    std::vector<Refused> refused = {{"gone", "gone.ogg", "No such file or directory); it plays silently"},
+                                    {"text", "text.ogg", "not Ogg Vorbis audio"},
+                                    {"folder", "folder.ogg", "not a file"}};
+    for (const auto& h : HostileFiles()) refused.push_back({h.file, h.file, h.why});
     for (bool recording : {false, true}) {
         SCOPED_TRACE(recording ? "recording" : "not recording");
         VirtualMixer mixer;
@@ -261,18 +315,20 @@ TEST_F(RecordingTest, AFileThatCannotBePlayedIsNamedOnceAndPlaysSilently) {
         }
         LogCapture log;
         int ends = 0;
-        for (const char* name : {"gone", "text", "folder", "gone", "text", "folder", "tick"}) {
-            auto channel = mixer.play(name);
-            ASSERT_TRUE(channel) << name;
-            channel->onComplete([&] { ++ends; });
-        }
+        for (int round = 0; round < 2; ++round)
+            for (const auto& r : refused) {
+                auto channel = mixer.play(r.sound);
+                ASSERT_TRUE(channel) << r.sound;
+                channel->onComplete([&] { ++ends; });
+            }
+        mixer.play("tick")->onComplete([&] { ++ends; });
         for (int f = 0; f < 3; ++f) mixer.frameAdvanced(FrameMs);
-        EXPECT_EQ(ends, 7);
-        ASSERT_EQ(log.lines.size(), 3u);  // once each; the good file says nothing
-        EXPECT_EQ(log.lines[0], "WARNING: the sound gone cannot be played from \"" + dir.path +
-                                    "/gone.ogg\" (No such file or directory); it plays silently");
-        EXPECT_NE(log.lines[1].find("text.ogg\" (not Ogg Vorbis audio)"), std::string::npos) << log.lines[1];
-        EXPECT_NE(log.lines[2].find("folder.ogg\" (not a file)"), std::string::npos) << log.lines[2];
+        EXPECT_EQ(ends, 2 * static_cast<int>(refused.size()) + 1);  // silent, with the art's length
+        ASSERT_EQ(log.lines.size(), refused.size());  // once each; the good file says nothing
+        for (size_t i = 0; i < refused.size(); ++i) {
+            const Refused& r = refused[i];
+            EXPECT_EQ(log.lines[i].rfind(Warning(r.sound, dir.path + "/" + r.file, r.why), 0), 0u) << log.lines[i];
+        }
     }
 }
 
@@ -297,59 +353,14 @@ TEST_F(RecordingTest, ALengthAndLoopsBeyondAnyRecordingStillMix) {
     EXPECT_TRUE(std::equal(wav.samples.begin(), wav.samples.end(), tick->data.begin()));
 }
 
-// Hostile sound files, each a few kilobytes, and the reason each is refused: before it is decoded, the
-// same headless, while recording and in the window. A FIFO has no bytes.
-struct HostileFile {
-    const char* file;
-    std::optional<std::string> bytes;
-    std::string why;
-};
-
-std::vector<HostileFile> HostileFiles() {
-    const std::string ogg = fixtures::MakeOgg({});  // 0.1 s at 8 kHz
-    std::string flipped = ogg;
-    flipped[flipped.size() / 2] ^= 0x40;
-    return {
-        {"fifo.ogg", std::nullopt, "not a file"},
-        {"rate-limit.ogg", fixtures::MakeOgg({.claimedRate = 2147483647}),
-         "a sample rate of 2147483647 Hz, beyond 192000"},
-        {"rate-2-31.ogg", fixtures::MakeOgg({.claimedRate = 2147483648L}),
-         "a sample rate of 2147483648 Hz, beyond 192000"},
-        {"one-hertz.ogg", fixtures::MakeOgg({.claimedRate = 1}), "longer than 10 minutes"},  // 800 s
-        {"chain.ogg", ogg + fixtures::MakeOgg({.rate = 96000, .serial = 2}),
-         "links at different sample rates (8000 Hz, then 96000 Hz)"},
-        {"cut.ogg", ogg.substr(0, ogg.size() - 10), "cut short: the file ends inside its audio"},
-        {"flipped.ogg", flipped, "damaged Ogg data at byte "},
-    };
-}
-
-// Writes the hostile files into `dir`; a library of one sound for each, named as its file.
-std::vector<SoundLibrary::Entry> WriteHostileFiles(const std::string& dir) {
-    std::vector<SoundLibrary::Entry> entries;
-    for (const auto& h : HostileFiles()) {
-        const std::string path = dir + "/" + h.file;
-        if (h.bytes)
-            fixtures::WriteBytes(path, *h.bytes);
-        else
-            ::mkfifo(path.c_str(), 0600);
-        entries.push_back({h.file, 100, path});
-    }
-    return entries;
-}
-
-std::string Warning(const std::string& dir, const HostileFile& h) {
-    return "WARNING: the sound " + std::string(h.file) + " cannot be played from \"" + dir + "/" + h.file + "\" (" +
-           h.why;
-}
-
 class SoundFileTest : public ::testing::Test {
 protected:
     void SetUp() override { resetServices(); }
     TempDir dir;
 };
 
-TEST_F(SoundFileTest, AHostileFileIsRefusedBeforeItIsDecodedAndNamedOnce) {
-    SoundLibrary sounds{WriteHostileFiles(dir.path)};
+TEST_F(SoundFileTest, AHostileFileIsRefusedBeforeItIsDecoded) {
+    WriteHostileFiles(dir.path);
     fixtures::FifoRelease release(dir.path + "/fifo.ogg");
     for (const auto& h : HostileFiles()) {
         SCOPED_TRACE(h.file);
@@ -358,23 +369,6 @@ TEST_F(SoundFileTest, AHostileFileIsRefusedBeforeItIsDecodedAndNamedOnce) {
         std::string why;
         EXPECT_FALSE(sound::decodeFile(path, why));
         EXPECT_EQ(why.rfind(h.why, 0), 0u) << why;
-    }
-    for (bool recording : {false, true}) {
-        SCOPED_TRACE(recording ? "recording" : "not recording");
-        VirtualMixer mixer;
-        std::string why;
-        if (recording) {
-            ASSERT_TRUE(mixer.recordTo(dir.path + "/out.wav", why)) << why;
-        }
-        LogCapture log;
-        int ends = 0;
-        for (int round = 0; round < 2; ++round)
-            for (const auto& h : HostileFiles()) mixer.play(h.file)->onComplete([&] { ++ends; });
-        for (int f = 0; f < 2; ++f) mixer.frameAdvanced(FrameMs);
-        EXPECT_EQ(ends, 2 * static_cast<int>(HostileFiles().size()));  // silent, with the art's length
-        ASSERT_EQ(log.lines.size(), HostileFiles().size());  // once each
-        for (size_t i = 0; i < log.lines.size(); ++i)
-            EXPECT_EQ(log.lines[i].rfind(Warning(dir.path, HostileFiles()[i]), 0), 0u) << log.lines[i];
     }
 }
 
@@ -500,9 +494,11 @@ TEST_F(SdlSoundTest, TheWindowRefusesWhatTheRecorderRefuses) {
             if (!mixer.deviceOpen()) GTEST_SKIP() << "no dummy audio driver in this SDL";
             EXPECT_EQ(mixer.soundLengthMs(h.file), 100) << h.file;  // the art's length: nothing was loaded
         }
-    ASSERT_EQ(log.lines.size(), HostileFiles().size());
-    for (size_t i = 0; i < log.lines.size(); ++i)
-        EXPECT_EQ(log.lines[i].rfind(Warning(dir.path, HostileFiles()[i]), 0), 0u) << log.lines[i];
+    const auto hostile = HostileFiles();
+    ASSERT_EQ(log.lines.size(), hostile.size());
+    for (size_t i = 0; i < hostile.size(); ++i)
+        EXPECT_EQ(log.lines[i].rfind(Warning(hostile[i].file, dir.path + "/" + hostile[i].file, hostile[i].why), 0), 0u)
+            << log.lines[i];
 }
 
 TEST_F(SdlSoundTest, ChannelsOutliveTheirMixer) {
