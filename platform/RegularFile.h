@@ -14,7 +14,8 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
-// The file for reading in binary; null, with `why` ("not a file" or the system's reason), otherwise.
+// The file for reading in binary; null, with `why` ("not a file" or the system's reason) and errno (0 for
+// "not a file"), otherwise.
 FilePtr openRegularFile(const std::string& path, std::string& why);
 
 }  // namespace rt
