@@ -1,7 +1,7 @@
 // The command line and the scripted-input file, as a text and as the --input file on disk. Invariants: a
 // script that parses gives events sorted by frame, from frame 1, with finite coordinates and known keys; a
 // refused one names its line; the file gives what its text gives; a command line that parses schedules no
-// output after its last frame.
+// output after its last frame, and its outputs of one file clash.
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -54,6 +54,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& a : args)
         if (a == "--input") return 0;
     auto result = rt::parseHostOptions(args);
+    if (result.ok()) {
+        // Outputs that name one file by the same text always clash, and a clash names them.
+        const rt::HostOptions& o = result.options;
+        const std::string clash = rt::outputClash(o);
+        const bool sameText = !o.audioFile.empty() && o.audioFile == o.logFile;
+        fuzz::check(!sameText || !clash.empty(), "--audio and --log of one file do not clash");
+        fuzz::check(clash.empty() || clash.find(" write the same file") != std::string::npos, "a clash: " + clash);
+    }
     if (result.ok() && result.options.frames) {
         for (const auto* outputs : {&result.options.screenshots, &result.options.treeDumps})
             for (const auto& o : *outputs)

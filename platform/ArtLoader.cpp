@@ -4,8 +4,10 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +18,8 @@
 
 #include "platform/Library.h"
 #include "platform/LogSink.h"
+#include "platform/RegularFile.h"
+#include "platform/SoundFile.h"
 #include "platform/TextLayout.h"
 #include "platform/VectorPath.h"
 
@@ -267,9 +271,8 @@ bool safeArtFile(Reader& r, const std::string& file) {
 }
 
 cairo_status_t readStream(void* in, unsigned char* data, unsigned int length) {
-    auto* stream = static_cast<std::istream*>(in);
-    stream->read(reinterpret_cast<char*>(data), length);
-    return stream->gcount() == static_cast<std::streamsize>(length) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_READ_ERROR;
+    return std::fread(data, 1, length, static_cast<std::FILE*>(in)) == length ? CAIRO_STATUS_SUCCESS
+                                                                              : CAIRO_STATUS_READ_ERROR;
 }
 
 // Decodes a bitmap's PNG from the art directory; a fault is reported and leaves the bitmap without an
@@ -285,16 +288,18 @@ void readBitmap(Reader& r, const std::string& dir, BitmapDef& bitmap) {
         r.report(name + " must be a path inside the art directory");
         return;
     }
-    std::ifstream in(path, std::ios::binary);
-    unsigned char head[24] = {};
-    in.read(reinterpret_cast<char*>(head), sizeof head);
-    if (!in.is_open()) {
-        r.report(name + " not found; the bitmap draws nothing");
+    std::string why;
+    FilePtr in = openRegularFile(path.string(), why);
+    if (!in) {
+        r.report(name + (errno == ENOENT ? " not found" : " cannot be read (" + why + ")") +
+                 "; the bitmap draws nothing");
         return;
     }
+    unsigned char head[24] = {};
+    const bool whole = std::fread(head, 1, sizeof head, in.get()) == sizeof head;
     // The signature, then the IHDR chunk with the width and height (big-endian).
     static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (!in || std::memcmp(head, kSignature, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0) {
+    if (!whole || std::memcmp(head, kSignature, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0) {
         r.report(name + " is not a PNG image; the bitmap draws nothing");
         return;
     }
@@ -307,8 +312,8 @@ void readBitmap(Reader& r, const std::string& dir, BitmapDef& bitmap) {
                  std::to_string(kMaxBitmapSide) + " either way; the bitmap draws nothing");
         return;
     }
-    in.seekg(0);
-    cairo_surface_t* image = cairo_image_surface_create_from_png_stream(readStream, &in);
+    std::rewind(in.get());
+    cairo_surface_t* image = cairo_image_surface_create_from_png_stream(readStream, in.get());
     if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
         r.report(name + " is a damaged PNG (" + cairo_status_to_string(cairo_surface_status(image)) +
                  "); the bitmap draws nothing");
@@ -697,7 +702,12 @@ bool readDocument(const std::string& text, const std::string& source, const std:
             def.kind = SymbolKind::Sound;
             def.sourceFile = source;
             def.sound.file = r.text(s, "file");
-            def.sound.lengthMs = std::max(0.0, r.number(s, "lengthMs", def.sound.lengthMs));
+            // A sound lasts at most as long as a sound file may (longer is refused, and the default holds).
+            if (auto length = r.number(s, "lengthMs", def.sound.lengthMs); length <= sound::MostLengthMs)
+                def.sound.lengthMs = std::max(0.0, length);
+            else
+                r.report("field 'lengthMs' must be at most " + numberText(sound::MostLengthMs) +
+                         " (10 minutes); the sound lasts " + numberText(def.sound.lengthMs) + " ms");
             if (!def.sound.file.empty() && !safeArtFile(r, def.sound.file)) def.sound.file.clear();
             // A missing file is named when its sound first plays; a name the file system cannot take is a
             // fault of the art.

@@ -57,6 +57,7 @@ std::string folderProblem(const std::string& dir) {
 }  // namespace
 
 std::string checkHostFiles(const HostOptions& options) {
+    if (std::string clash = outputClash(options); !clash.empty()) return clash;  // before the log file is made
     if (!options.logFile.empty()) {
         std::ofstream file(options.logFile, std::ios::app);  // made when missing, left as it is
         if (!file) {

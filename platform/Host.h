@@ -25,7 +25,8 @@ public:
 // The headless host for --headless, else the window host.
 std::unique_ptr<Host> makeHost(const HostOptions& options);
 
-// Checks the files the command line names before anything starts: the --log file can be written, the
+// Checks the files the command line names before anything starts: no two outputs write one file
+// (outputClash), the --log file can be written, the
 // --storage folder exists (it is made when missing) and takes files. Answers what is wrong, "" when
 // nothing is.
 std::string checkHostFiles(const HostOptions& options);

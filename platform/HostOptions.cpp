@@ -270,6 +270,38 @@ HostOptionsResult parseHostOptions(int argc, char** argv) {
     return parseHostOptions(args);
 }
 
+namespace {
+
+// One output's file as the file system names it: a file that does not exist yet by its folder's own name.
+std::filesystem::path fileKey(const std::string& file) {
+    std::error_code ec;
+    auto key = std::filesystem::weakly_canonical(std::filesystem::absolute(file, ec), ec);
+    return ec ? std::filesystem::path(file).lexically_normal() : key;
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    if (std::filesystem::equivalent(a, b, ec)) return true;  // both exist: hard links too
+    return fileKey(a) == fileKey(b);
+}
+
+}  // namespace
+
+std::string outputClash(const HostOptions& options) {
+    std::vector<std::pair<std::string, std::string>> outputs;  // (how it was given, file)
+    if (!options.audioFile.empty()) outputs.emplace_back("--audio " + quotedName(options.audioFile), options.audioFile);
+    if (!options.logFile.empty()) outputs.emplace_back("--log " + quotedName(options.logFile), options.logFile);
+    for (const auto& [flag, list] : {std::pair{"--screenshot ", &options.screenshots},
+                                     std::pair{"--dump-tree ", &options.treeDumps}})
+        for (const FrameOutput& out : *list)
+            outputs.emplace_back(flag + std::to_string(out.frame) + ":" + quotedName(out.file), out.file);
+    for (size_t i = 0; i < outputs.size(); ++i)
+        for (size_t j = i + 1; j < outputs.size(); ++j)
+            if (sameFile(outputs[i].second, outputs[j].second))
+                return outputs[i].first + " and " + outputs[j].first + " write the same file";
+    return "";
+}
+
 std::string defaultArtDir(const std::string& compiledIn) {
     std::error_code ec;
     if (!compiledIn.empty() && std::filesystem::is_directory(compiledIn, ec)) return compiledIn;

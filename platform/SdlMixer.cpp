@@ -7,7 +7,9 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <set>
@@ -60,6 +62,8 @@ struct SdlMixer::Impl {
     VirtualMixer fallback;
     double master = 1;
     int frequency = 44100;
+    Uint16 format = AUDIO_S16SYS;
+    int deviceChannels = 2;
     int frameBytes = 4;
     std::map<std::string, Mix_Chunk*> chunks;  // by file; null when the file failed to load
     std::vector<std::shared_ptr<SdlChannel>> slots;  // the play on each mixer channel
@@ -68,6 +72,7 @@ struct SdlMixer::Impl {
     ~Impl();
     bool ensureOpen();
     Mix_Chunk* chunk(const std::string& name, const std::string& file);
+    Mix_Chunk* converted(const sound::Samples& samples) const;
     int freeChannel();
     void release(int channel);
     void collectFinished();
@@ -194,10 +199,8 @@ bool SdlMixer::Impl::ensureOpen() {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
-    Uint16 format = 0;
-    int channels = 0;
-    Mix_QuerySpec(&frequency, &format, &channels);
-    frameBytes = SDL_AUDIO_BITSIZE(format) / 8 * channels;
+    Mix_QuerySpec(&frequency, &format, &deviceChannels);
+    frameBytes = SDL_AUDIO_BITSIZE(format) / 8 * deviceChannels;
     Mix_AllocateChannels(FirstChannels);
     slots.resize(FirstChannels);
     {
@@ -216,11 +219,41 @@ Mix_Chunk* SdlMixer::Impl::chunk(const std::string& name, const std::string& fil
     auto it = chunks.find(file);
     if (it != chunks.end()) return it->second;
     const std::string path = sound::filePath(file);
-    // The art's sounds are Ogg Vorbis: the check gives the same verdict, and the same warning, as headless.
-    std::string why = sound::checkFile(path);
-    Mix_Chunk* c = why.empty() ? Mix_LoadWAV(path.c_str()) : nullptr;
-    if (!c) sound::warnUnplayable(name, path, why.empty() ? Mix_GetError() : why);
+    // Decoded as the recorder decodes it: the same bounds, checked before decoding, and the same warning.
+    std::string why;
+    auto samples = sound::decodeFile(path, why);
+    Mix_Chunk* c = samples ? converted(*samples) : nullptr;
+    if (!c) sound::warnUnplayable(name, path, samples ? SDL_GetError() : why);
     chunks[file] = c;
+    return c;
+}
+
+// The samples in the device's format and rate, as a chunk that owns them (freed by Mix_FreeChunk).
+Mix_Chunk* SdlMixer::Impl::converted(const sound::Samples& samples) const {
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 2, samples.rate, format, static_cast<Uint8>(deviceChannels),
+                          frequency) < 0)
+        return nullptr;
+    const size_t bytes = samples.data.size() * sizeof(int16_t);  // at most 10 minutes at MostRate
+    cvt.len = static_cast<int>(bytes);
+    cvt.buf = static_cast<Uint8*>(SDL_malloc(std::max<size_t>(bytes * cvt.len_mult, 1)));
+    auto* c = static_cast<Mix_Chunk*>(SDL_malloc(sizeof(Mix_Chunk)));
+    if (!cvt.buf || !c) {
+        SDL_free(cvt.buf);
+        SDL_free(c);
+        SDL_OutOfMemory();
+        return nullptr;
+    }
+    if (bytes > 0) std::memcpy(cvt.buf, samples.data.data(), bytes);
+    if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) {
+        SDL_free(cvt.buf);
+        SDL_free(c);
+        return nullptr;
+    }
+    c->allocated = 1;
+    c->abuf = cvt.buf;
+    c->alen = static_cast<Uint32>(cvt.needed ? cvt.len_cvt : cvt.len);
+    c->volume = MIX_MAX_VOLUME;
     return c;
 }
 

@@ -80,9 +80,12 @@ public:
     void setSamples(std::shared_ptr<const sound::Samples> samples) {
         samples_ = std::move(samples);
         if (!samples_) return;
-        const double perMs = samples_->rate / 1000.0;
-        firstSample_ = std::llround(timing_.startMs * perMs);
-        loopSamples_ = std::llround(timing_.segmentMs * perMs);
+        // Counted in the file's samples; no recording holds 2^50 of them, so a longer stretch is as long.
+        const double perMs = samples_->rate / 1000.0, most = 0x1p50;
+        firstSample_ = std::llround(std::min(timing_.startMs * perMs, most));
+        loopSamples_ = std::llround(std::min(timing_.segmentMs * perMs, most));
+        total_ = loopSamples_ > 0 && timing_.loops > INT64_MAX / loopSamples_ ? INT64_MAX
+                                                                               : loopSamples_ * timing_.loops;
     }
     // Adds the channel's next `count` output samples (at `rate`) to `mix`, in whole samples of the file:
     // every loop copies the same stretch of it, and the channel is timed by the art's length.
@@ -92,10 +95,9 @@ public:
             return;
         }
         const auto& data = samples_->data;
-        const int64_t total = loopSamples_ * timing_.loops;
         for (int64_t k = 0; k < count; ++k) {
             const int64_t played = (mixed_ + k) * samples_->rate / rate;
-            if (played >= total) break;
+            if (played >= total_) break;
             const int64_t at = firstSample_ + played % loopSamples_;
             if (at >= samples_->frames()) continue;  // past the file's end: silent up to the loop's end
             mix[2 * k] += static_cast<float>(data[2 * at] * volume_);
@@ -113,7 +115,7 @@ private:
     std::shared_ptr<bool> cancelled_ = std::make_shared<bool>(false);
     std::function<void()> done_;
     std::shared_ptr<const sound::Samples> samples_;  // while recording
-    int64_t firstSample_ = 0, loopSamples_ = 0, mixed_ = 0;
+    int64_t firstSample_ = 0, loopSamples_ = 0, total_ = 0, mixed_ = 0;
 };
 
 // The WAV file of a recording: a header whose sizes are written at the end, then the frames' samples.

@@ -106,6 +106,9 @@ TEST_F(CliTest, BadArgumentsSayWhatIsWrongAndExitWith2) {
         {"--headless --storage /proc/zuvoz", "cannot use the storage folder '/proc/zuvoz'"},
         {"--headless --storage '" + file(std::string(256, 's')) + "'", "File name too long"},
         {"--headless --storage '" + file("loop") + "'", "symbolic links"},
+        // One file for two outputs, however it is spelt.
+        {"--headless --audio x.wav --screenshot 5:./x.wav", "--audio 'x.wav' and --screenshot 5:'./x.wav' write the same file"},
+        {"--headless --audio x.wav --log '" + file("x.wav") + "'", "--audio 'x.wav' and --log '" + file("x.wav") + "'"},
         // An input file is a script of a few MB at most; a folder is none.
         {"--headless --input /dev/zero", "holds more than"},
         {"--headless --input '" + dir + "'", "is a folder"},

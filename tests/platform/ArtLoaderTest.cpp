@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "fixtures/Fifo.h"
 #include "fixtures/TempDir.h"
 #include "platform/Library.h"
 #include "platform/TextLayout.h"
@@ -215,6 +216,8 @@ TEST_F(ArtLoader, FaultsAreReportedWithFileAndSymbol) {
         {R"({"symbols": [{"id": "A", "kind": "bitmap", "file": "/etc/passwd"}]})", {"inside the art directory"}, "A"},
         {R"({"symbols": [{"id": "A"}], "sounds": [{"name": "s", "file": "../x.ogg"}]})",
          {"sound 's'", "inside the art directory"}, "s"},
+        {R"({"symbols": [{"id": "A"}], "sounds": [{"name": "s", "lengthMs": 1e11}]})",
+         {"sound 's'", "'lengthMs' must be at most 600000 (10 minutes); the sound lasts 1000 ms"}, "s"},
         // Geometry beyond the range the art may give.
         {R"({"symbols": [{"id": "A", "kind": "shape", "shapes": [{"type": "ellipse", "width": 1e50, "height": 1}]}]})",
          {"shape 1", "'width' must lie within 0 and 100000"}, "A"},
@@ -437,12 +440,15 @@ TEST_F(ArtLoader, ReadsBitmapsInsideTheArtDirectory) {
     std::string bytes((std::istreambuf_iterator<char>(good)), std::istreambuf_iterator<char>());
     std::ofstream(art / "cortado.png", std::ios::binary) << bytes.substr(0, 40);
     std::ofstream(art / "texto.png") << "no soy una imagen";
+    ::mkfifo((art / "tubo.png").c_str(), 0600);  // opened, it would wait for a writer
+    fixtures::FifoRelease release((art / "tubo.png").string());
     std::ofstream(art / "bitmaps.json") << R"({"symbols": [
         {"id": "imgFondo", "kind": "bitmap", "file": "img/fondo.png"},
         {"id": "imgAncho", "kind": "bitmap", "file": "ancho.png"},
         {"id": "imgEnlace", "kind": "bitmap", "file": "enlace.png"},
         {"id": "imgCortado", "kind": "bitmap", "file": "cortado.png"},
         {"id": "imgTexto", "kind": "bitmap", "file": "texto.png"},
+        {"id": "imgTubo", "kind": "bitmap", "file": "tubo.png"},
         {"id": "imgFalta", "kind": "bitmap", "file": "falta.png"},
         {"id": "imgSube", "kind": "bitmap", "file": "img/../../fuera.png"}]})";
     rt::Library lib;
@@ -476,6 +482,7 @@ TEST_F(ArtLoader, ReadsBitmapsInsideTheArtDirectory) {
         {"imgCortado", {"symbol 'imgCortado'", "\"cortado.png\"", "damaged PNG"}},
         {"imgTexto", {"symbol 'imgTexto'", "\"texto.png\"", "not a PNG"}},
         {"imgFalta", {"symbol 'imgFalta'", "\"falta.png\"", "not found"}},
+        {"imgTubo", {"symbol 'imgTubo'", "\"tubo.png\" cannot be read (not a file)"}},
         {"imgSube", {"symbol 'imgSube'", "\"img/../../fuera.png\"", "inside the art directory"}},
     };
     for (const auto& c : cases) {

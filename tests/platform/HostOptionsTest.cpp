@@ -186,3 +186,47 @@ TEST(HostOptions, DefaultArtDirPrefersTheCompiledInFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two outputs of one file spoil each other: compared as files, not as spellings.
+TEST(HostOptions, TwoOutputsOfOneFileClash) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / "zuvoz_hostoptions_clash";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "sub");
+    const std::string d = dir.string();
+    std::ofstream(dir / "made.wav") << "";
+    fs::create_symlink("made.wav", dir / "link.wav");
+    fs::create_hard_link(dir / "made.wav", dir / "hard.wav");
+    struct Case {
+        std::vector<std::string> args;
+        std::string clash;  // empty: none
+    } cases[] = {
+        {{"--audio", d + "/x.wav", "--screenshot", "5:" + d + "/x.wav"},
+         "--audio '" + d + "/x.wav' and --screenshot 5:'" + d + "/x.wav' write the same file"},
+        {{"--audio", d + "/./x.wav", "--log", d + "/sub/../x.wav"},  // neither exists yet
+         "--audio '" + d + "/./x.wav' and --log '" + d + "/sub/../x.wav' write the same file"},
+        {{"--log", d + "/made.wav", "--dump-tree", "3:" + d + "/link.wav"}, "--dump-tree 3:'" + d + "/link.wav'"},
+        {{"--audio", d + "/hard.wav", "--log", d + "/made.wav"}, "write the same file"},
+        {{"--screenshot", "2:" + d + "/a.png", "--screenshot", "4:" + d + "/sub/../a.png"}, "write the same file"},
+        {{"--audio", d + "/x.wav", "--log", d + "/x.log", "--screenshot", "5:" + d + "/x.png", "--dump-tree",
+          "5:" + d + "/sub/x.png"},
+         ""},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"--headless"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        auto r = rt::parseHostOptions(args);
+        ASSERT_TRUE(r.ok()) << r.error;
+        const std::string clash = rt::outputClash(r.options);
+        if (c.clash.empty())
+            EXPECT_EQ(clash, "");
+        else
+            EXPECT_NE(clash.find(c.clash), std::string::npos) << clash;
+    }
+    EXPECT_FALSE(fs::exists(dir / "x.wav"));  // nothing is made to compare
+    fs::remove_all(dir);
+}
+
+}  // namespace

@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <thread>
 
+#include "fixtures/Fifo.h"
+#include "fixtures/Ogg.h"
 #include "fixtures/TempDir.h"
 #include "fixtures/Wav.h"
 #include "platform/Services.h"
@@ -164,6 +169,52 @@ TEST_F(VirtualSoundTest, ACallbackMayHoldItsOwnChannel) {
 using fixtures::ReadWav;
 using fixtures::Wav;
 
+// Hostile sound files, each a few kilobytes, and the reason each is refused: before it is decoded, the
+// same headless, while recording and in the window. A FIFO has no bytes.
+struct HostileFile {
+    const char* file;
+    std::optional<std::string> bytes;
+    std::string why;
+};
+
+std::vector<HostileFile> HostileFiles() {
+    const std::string ogg = fixtures::MakeOgg({});  // 0.1 s at 8 kHz
+    std::string flipped = ogg;
+    flipped[flipped.size() / 2] ^= 0x40;
+    return {
+        {"fifo.ogg", std::nullopt, "not a file"},
+        {"rate-limit.ogg", fixtures::MakeOgg({.claimedRate = 2147483647}),
+         "a sample rate of 2147483647 Hz, beyond 192000"},
+        {"rate-2-31.ogg", fixtures::MakeOgg({.claimedRate = 2147483648L}),
+         "a sample rate of 2147483648 Hz, beyond 192000"},
+        {"one-hertz.ogg", fixtures::MakeOgg({.claimedRate = 1}), "longer than 10 minutes"},  // 800 s
+        {"chain.ogg", ogg + fixtures::MakeOgg({.rate = 96000, .serial = 2}),
+         "links at different sample rates (8000 Hz, then 96000 Hz)"},
+        {"cut.ogg", ogg.substr(0, ogg.size() - 10), "cut short: the file ends inside its audio"},
+        {"flipped.ogg", flipped, "damaged Ogg data at byte "},
+    };
+}
+
+// Writes the hostile files into `dir`; adds a sound of 100 ms for each, named as its file, to `entries`.
+std::vector<SoundLibrary::Entry> WriteHostileFiles(const std::string& dir,
+                                                   std::vector<SoundLibrary::Entry> entries = {}) {
+    for (const auto& h : HostileFiles()) {
+        const std::string path = dir + "/" + h.file;
+        if (h.bytes)
+            fixtures::WriteBytes(path, *h.bytes);
+        else
+            ::mkfifo(path.c_str(), 0600);
+        entries.push_back({h.file, 100, path});
+    }
+    return entries;
+}
+
+// The start of a sound's one warning, up to its reason's first words.
+std::string Warning(const std::string& name, const std::string& path, const std::string& why) {
+    return "WARNING: the sound " + name + " cannot be played from \"" + path + "\" (" + why;
+}
+
+
 class RecordingTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -173,11 +224,11 @@ protected:
     }
     TempDir dir;
     std::string tickFile = ZUVOZ_FIXTURES_DIR "/sound/tick.ogg";  // 100 ms: 1000 Hz left, 1500 Hz right
-    SoundLibrary sounds{{{"tick", 100, tickFile},
-                         {"quiet", 100},
-                         {"gone", 100, dir.path + "/gone.ogg"},
-                         {"text", 100, dir.path + "/text.ogg"},
-                         {"folder", 100, dir.path + "/folder.ogg"}}};
+    SoundLibrary sounds{WriteHostileFiles(dir.path, {{"tick", 100, tickFile},
+                                                     {"quiet", 100},
+                                                     {"gone", 100, dir.path + "/gone.ogg"},
+                                                     {"text", 100, dir.path + "/text.ogg"},
+                                                     {"folder", 100, dir.path + "/folder.ogg"}})};
 };
 
 TEST_F(RecordingTest, EachFrameAddsWhatPlaysAtItsVolumeUnderTheMasterVolume) {
@@ -247,6 +298,14 @@ TEST_F(RecordingTest, ASecondRecordingFinishesTheFirst) {
 }
 
 TEST_F(RecordingTest, AFileThatCannotBePlayedIsNamedOnceAndPlaysSilently) {
+    fixtures::FifoRelease release(dir.path + "/fifo.ogg");
+    struct Refused {
+        std::string sound, file, why;  // the start of the reason its warning gives
+    };
+    std::vector<Refused> refused = {{"gone", "gone.ogg", "No such file or directory); it plays silently"},
+                                    {"text", "text.ogg", "not Ogg Vorbis audio"},
+                                    {"folder", "folder.ogg", "not a file"}};
+    for (const auto& h : HostileFiles()) refused.push_back({h.file, h.file, h.why});
     for (bool recording : {false, true}) {
         SCOPED_TRACE(recording ? "recording" : "not recording");
         VirtualMixer mixer;
@@ -256,18 +315,88 @@ TEST_F(RecordingTest, AFileThatCannotBePlayedIsNamedOnceAndPlaysSilently) {
         }
         LogCapture log;
         int ends = 0;
-        for (const char* name : {"gone", "text", "folder", "gone", "text", "folder", "tick"}) {
-            auto channel = mixer.play(name);
-            ASSERT_TRUE(channel) << name;
-            channel->onComplete([&] { ++ends; });
-        }
+        for (int round = 0; round < 2; ++round)
+            for (const auto& r : refused) {
+                auto channel = mixer.play(r.sound);
+                ASSERT_TRUE(channel) << r.sound;
+                channel->onComplete([&] { ++ends; });
+            }
+        mixer.play("tick")->onComplete([&] { ++ends; });
         for (int f = 0; f < 3; ++f) mixer.frameAdvanced(FrameMs);
-        EXPECT_EQ(ends, 7);
-        ASSERT_EQ(log.lines.size(), 3u);  // once each; the good file says nothing
-        EXPECT_EQ(log.lines[0], "WARNING: the sound gone cannot be played from \"" + dir.path +
-                                    "/gone.ogg\" (No such file or directory); it plays silently");
-        EXPECT_NE(log.lines[1].find("text.ogg\" (not Ogg Vorbis audio)"), std::string::npos) << log.lines[1];
-        EXPECT_NE(log.lines[2].find("folder.ogg\" (the file could not be read)"), std::string::npos) << log.lines[2];
+        EXPECT_EQ(ends, 2 * static_cast<int>(refused.size()) + 1);  // silent, with the art's length
+        ASSERT_EQ(log.lines.size(), refused.size());  // once each; the good file says nothing
+        for (size_t i = 0; i < refused.size(); ++i) {
+            const Refused& r = refused[i];
+            EXPECT_EQ(log.lines[i].rfind(Warning(r.sound, dir.path + "/" + r.file, r.why), 0), 0u) << log.lines[i];
+        }
+    }
+}
+
+TEST_F(RecordingTest, ALengthAndLoopsBeyondAnyRecordingStillMix) {
+    // An art length the loader refuses, straight into the library: its samples times its loops pass 2^63.
+    SoundLibrary endless{{{"endless", 1e11, tickFile}}};
+    std::string why;
+    auto tick = sound::decodeFile(tickFile, why);
+    ASSERT_TRUE(tick) << why;
+    const std::string out = dir.path + "/out.wav";
+    {
+        VirtualMixer mixer;
+        ASSERT_TRUE(mixer.recordTo(out, why)) << why;
+        mixer.play("endless", 0, MaxLoops);
+        mixer.play("endless", 5e10, MaxLoops);  // from past the file's end: silent
+        mixer.frameAdvanced(FrameMs);
+        mixer.frameAdvanced(FrameMs);
+        EXPECT_TRUE(mixer.finishRecording());
+    }
+    const Wav wav = ReadWav(out);
+    ASSERT_EQ(wav.frames(), 2 * 2205);
+    EXPECT_TRUE(std::equal(wav.samples.begin(), wav.samples.end(), tick->data.begin()));
+}
+
+class SoundFileTest : public ::testing::Test {
+protected:
+    void SetUp() override { resetServices(); }
+    TempDir dir;
+};
+
+TEST_F(SoundFileTest, AHostileFileIsRefusedBeforeItIsDecoded) {
+    WriteHostileFiles(dir.path);
+    fixtures::FifoRelease release(dir.path + "/fifo.ogg");
+    for (const auto& h : HostileFiles()) {
+        SCOPED_TRACE(h.file);
+        const std::string path = dir.path + "/" + h.file;
+        EXPECT_EQ(sound::checkFile(path).rfind(h.why, 0), 0u) << sound::checkFile(path);
+        std::string why;
+        EXPECT_FALSE(sound::decodeFile(path, why));
+        EXPECT_EQ(why.rfind(h.why, 0), 0u) << why;
+    }
+}
+
+TEST_F(SoundFileTest, WholeFilesPlayRightWhatFollowsThem) {
+    const std::string a = fixtures::MakeOgg({.hz = 440}), b = fixtures::MakeOgg({.hz = 880, .serial = 2});
+    const std::string stereo = fixtures::MakeOgg({.rate = 44100, .channels = 2});
+    fixtures::WriteBytes(dir.path + "/a.ogg", a);
+    fixtures::WriteBytes(dir.path + "/b.ogg", b);
+    fixtures::WriteBytes(dir.path + "/chain.ogg", a + b);                         // links at one rate
+    fixtures::WriteBytes(dir.path + "/zeros.ogg", a + std::string(1 << 20, '\0'));  // bytes after the stream
+    std::string why;
+    auto first = sound::decodeFile(dir.path + "/a.ogg", why), second = sound::decodeFile(dir.path + "/b.ogg", why);
+    ASSERT_TRUE(first && second) << why;
+    EXPECT_EQ(first->rate, 8000);
+    EXPECT_EQ(first->frames(), 800);
+    std::vector<int16_t> both = first->data;
+    both.insert(both.end(), second->data.begin(), second->data.end());
+    struct Case {
+        const char* file;
+        std::vector<int16_t> expected;
+    } cases[] = {{"chain.ogg", both}, {"zeros.ogg", first->data}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(sound::checkFile(dir.path + "/" + c.file), "");
+        auto samples = sound::decodeFile(dir.path + "/" + c.file, why);
+        ASSERT_TRUE(samples) << why;
+        EXPECT_EQ(samples->rate, 8000);
+        EXPECT_TRUE(samples->data == c.expected);
     }
 }
 
@@ -350,6 +479,26 @@ TEST_F(SdlSoundTest, PlaysFilesOnTheDeviceAndReportsTheirEnd) {
     mixer.stopAll();
     runFramesUntil(mixer, [] { return false; }, 400);  // longer than the sound
     EXPECT_EQ(cutEnds, 0);
+}
+
+TEST_F(SdlSoundTest, TheWindowRefusesWhatTheRecorderRefuses) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    SoundLibrary sounds{WriteHostileFiles(dir.path)};
+    fixtures::FifoRelease release(dir.path + "/fifo.ogg");
+    SdlMixer mixer;
+    LogCapture log;
+    for (int round = 0; round < 2; ++round)
+        for (const auto& h : HostileFiles()) {
+            auto channel = mixer.play(h.file);
+            ASSERT_TRUE(channel) << h.file;
+            if (!mixer.deviceOpen()) GTEST_SKIP() << "no dummy audio driver in this SDL";
+            EXPECT_EQ(mixer.soundLengthMs(h.file), 100) << h.file;  // the art's length: nothing was loaded
+        }
+    const auto hostile = HostileFiles();
+    ASSERT_EQ(log.lines.size(), hostile.size());
+    for (size_t i = 0; i < hostile.size(); ++i)
+        EXPECT_EQ(log.lines[i].rfind(Warning(hostile[i].file, dir.path + "/" + hostile[i].file, hostile[i].why), 0), 0u)
+            << log.lines[i];
 }
 
 TEST_F(SdlSoundTest, ChannelsOutliveTheirMixer) {
