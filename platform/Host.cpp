@@ -1,5 +1,6 @@
 #include "platform/Host.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -48,8 +49,9 @@ std::string folderProblem(const std::string& dir) {
     std::error_code status;
     if (!fs::is_directory(dir, status)) return ec ? ec.message() : status ? status.message() : "not a folder";
     const fs::path probe = fs::path(dir) / (".zuvoz-probe-" + std::to_string(::getpid()));
-    std::ofstream(probe) << "";
-    if (!fs::exists(probe, ec)) return std::strerror(EACCES);
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return std::strerror(errno);  // a read-only file system says so, not "Permission denied"
+    ::close(fd);
     fs::remove(probe, ec);
     return "";
 }
