@@ -97,7 +97,7 @@ std::optional<double> SettingNumber(const std::string& text) {
 std::string FieldShown(const std::string& field) {
     constexpr size_t kMostShown = 64;
     if (field.size() <= kMostShown) return rt::quotedName(field);
-    return rt::quotedName(field.substr(0, kMostShown)) + "... (" + std::to_string(field.size()) + " bytes)";
+    return rt::quotedName(field.substr(0, kMostShown)) + " ... (" + std::to_string(field.size()) + " bytes)";
 }
 
 std::vector<std::string> SplitFields(const std::string& text) {
