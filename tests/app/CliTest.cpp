@@ -277,6 +277,17 @@ TEST_F(CliTest, AFileSizeLimitFailsTheWritesNotTheProgram) {
     EXPECT_NE(log.find("onExitClick"), std::string::npos);
 }
 
+// A storage folder on a read-only file system is said to be one (mounted in a mount namespace of the run's
+// own, where the machine allows one).
+TEST_F(CliTest, AReadOnlyStorageFolderSaysWhy) {
+    fs::create_directories(file("ro"));
+    std::ofstream(file("ro.sh")) << "mount -t tmpfs -o ro tmpfs '" << file("ro") << "' || exit 77\nexec \"$@\"\n";
+    auto r = run("--headless --frames 1 --storage '" + file("ro") + "'", "unshare -m sh '" + file("ro.sh") + "'");
+    if (r.code == 77 || r.err.find("unshare") != std::string::npos) GTEST_SKIP() << "no mount namespace here";
+    EXPECT_EQ(r.code, 2) << r.err;
+    EXPECT_NE(r.err.find("cannot use the storage folder '" + file("ro") + "': Read-only file system"), std::string::npos) << r.err;
+}
+
 // Art that is not a folder says so and that it holds no root, nothing between.
 TEST_F(CliTest, ArtThatIsNoFolderSaysSoInTwoLines) {
     auto r = run(base() + "--headless --frames 1 --art '" + file("no\x1b[31mne") + "'");
