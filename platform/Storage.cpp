@@ -126,10 +126,11 @@ std::optional<std::string> Storage::resolve(Area area, const std::string& path) 
 bool Storage::createFolder(Area area, const std::string& path) {
     auto full = resolve(area, path);
     if (!full) return false;
-    std::error_code ec;
+    std::error_code ec, status;
     fs::create_directories(*full, ec);
-    if (fs::is_directory(*full, ec)) return true;
-    logLine("storage: cannot create folder \"" + *full + "\"");
+    if (fs::is_directory(*full, status)) return true;
+    const std::error_code why = ec ? ec : status ? status : std::make_error_code(std::errc::not_a_directory);
+    logLine("storage: cannot create folder \"" + *full + "\": " + why.message());
     return false;
 }
 

@@ -662,11 +662,13 @@ TEST_F(SavedGameTest, APlayerFolderThatCannotBeSearchedIsSaidSo) {
     ASSERT_EQ(SaveGame("Player1"), SaveResult::Saved);
     const fs::path folder = *storage().resolve(kDesktop, "Divuriviz/zuvoz_tuq/Player1");
     fs::permissions(folder, fs::perms::owner_read);
+    const size_t before = logState().LogText.size();
     CheckSavedGames();
     fs::permissions(folder, fs::perms::owner_all);
+    const std::string said = logState().LogText.substr(before);
     EXPECT_EQ(engine().nSavedGames, 0);
-    EXPECT_TRUE(Logged("no se ofrece continuar: " + kSlot + " (Permission denied)"));
-    EXPECT_FALSE(Logged("No hay juegos grabados"));
+    EXPECT_NE(said.find("no se ofrece continuar: " + kSlot + " (Permission denied)"), std::string::npos) << said;
+    EXPECT_EQ(said.find("No hay juegos grabados"), std::string::npos) << said;
 }
 
 // The main clip's test buttons: one saves the running game, the other loads it and play goes on from it.
