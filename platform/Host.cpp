@@ -25,14 +25,18 @@ namespace {
 
 struct LogFile {
     explicit LogFile(const std::string& path) : path(path), out(path, std::ios::trunc) {}
-    // A write that fails (a full disk) is said once on stderr; the file stops there.
+    // A write that fails (a full disk, the file-size limit) is said once on stderr with its reason; the file
+    // stops there.
     void write(const std::string& line) {
         if (failed) return;
+        errno = 0;
         out << line << '\n';
         out.flush();
         if (!out) {
+            const int error = errno;
             failed = true;
-            std::cerr << "host: cannot write the log file " << quotedName(path) << " (disk full?); it stops here\n";
+            std::cerr << "host: cannot write the log file " << quotedName(path) << ": "
+                      << (error ? std::strerror(error) : "write failed") << "; it stops here\n";
         }
     }
     std::string path;
