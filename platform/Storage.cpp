@@ -1,12 +1,12 @@
 #include "platform/Storage.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -313,8 +313,6 @@ void Storage::removeLeftoverTemporaries() {
     }
 }
 
-void ignoreFileSizeSignal() { ::signal(SIGXFSZ, SIG_IGN); }
-
 void Storage::requestPermission(std::function<void(const std::string& status)> done) {
     std::weak_ptr<bool> alive = alive_;
     runBetweenFrames([this, alive, done = std::move(done)] {
@@ -323,5 +321,7 @@ void Storage::requestPermission(std::function<void(const std::string& status)> d
         if (done) done("granted");
     });
 }
+
+void ignoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 
 }  // namespace rt
