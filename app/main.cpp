@@ -9,8 +9,10 @@
 #include "platform/Library.h"
 #include "platform/LogSink.h"
 #include "platform/Stage.h"
+#include "platform/Storage.h"
 
 int main(int argc, char** argv) {
+    rt::ignoreFileSizeSignal();
     auto parsed = rt::parseHostOptions(argc, argv);
     if (!parsed.ok()) {
         std::cerr << "zuvoz: " << parsed.error << "\nTry 'zuvoz --help' for the options.\n";

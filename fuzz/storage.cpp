@@ -1,7 +1,8 @@
 // The storage layers and the settings: stored bytes through every layer back to text, the settings text,
-// storage paths, and a stored file read back from disk. Invariants: every 16-bit unit survives UTF-8, the
-// scramble is undone by its key, a text survives the stored form, applying the settings the game wrote
-// gives the same settings, and a path never leaves its storage area.
+// storage paths, and a stored file read back from disk or failing as it is read. Invariants: every 16-bit
+// unit survives UTF-8, the scramble is undone by its key, a text survives the stored form, applying the
+// settings the game wrote gives the same settings, a path never leaves its storage area, and a read error
+// is said with its reason.
 #include <unistd.h>
 
 #include <cstdint>
@@ -78,6 +79,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 0 && data[0] == 0x78) {
         storage.writeBytes(rt::Storage::Area::Desktop, *engine().GameFolder + "settings.txt", bytes);
         LoadSettings();
+    }
+    // The read-error road: a stored file that opens but fails as it is read (the process's own memory,
+    // unreadable at its start, stands in for a failing disk) is a failed read with its reason.
+    if (size > 0 && data[0] == 'E') {
+        const std::string settings = *storage.resolve(rt::Storage::Area::Desktop, *engine().GameFolder + "settings.txt");
+        std::error_code ec;
+        std::filesystem::remove(settings, ec);
+        std::filesystem::create_symlink("/proc/self/mem", settings, ec);
+        std::string why;
+        const bool loaded = LoadSettings(&why);
+        std::filesystem::remove(settings, ec);
+        fuzz::check(!loaded && why.find("Input/output error") != std::string::npos,
+                    "an unreadable settings file was not said so: " + why);
     }
     return 0;
 }

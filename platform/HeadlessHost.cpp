@@ -59,9 +59,9 @@ int HeadlessHost::run(Stage& stage) {
     if (stage.exitRequested()) {
         if (frame <= last) logLine("host: the stage asked to exit at frame " + std::to_string(frame - 1) +
                                    "; later outputs are not written");
-        return stage.exitCode();
+        return exitCode(stage.exitCode(), written);
     }
-    return written ? 0 : 1;
+    return exitCode(0, written);
 }
 
 }  // namespace rt

@@ -1,5 +1,6 @@
 #include "platform/Host.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,14 +25,18 @@ namespace {
 
 struct LogFile {
     explicit LogFile(const std::string& path) : path(path), out(path, std::ios::trunc) {}
-    // A write that fails (a full disk) is said once on stderr; the file stops there.
+    // A write that fails (a full disk, the file-size limit) is said once on stderr with its reason; the file
+    // stops there.
     void write(const std::string& line) {
         if (failed) return;
+        errno = 0;
         out << line << '\n';
         out.flush();
         if (!out) {
+            const int error = errno;
             failed = true;
-            std::cerr << "host: cannot write the log file " << quotedName(path) << " (disk full?); it stops here\n";
+            std::cerr << "host: cannot write the log file " << quotedName(path) << ": "
+                      << (error ? std::strerror(error) : "write failed") << "; it stops here\n";
         }
     }
     std::string path;
@@ -48,8 +53,9 @@ std::string folderProblem(const std::string& dir) {
     std::error_code status;
     if (!fs::is_directory(dir, status)) return ec ? ec.message() : status ? status.message() : "not a folder";
     const fs::path probe = fs::path(dir) / (".zuvoz-probe-" + std::to_string(::getpid()));
-    std::ofstream(probe) << "";
-    if (!fs::exists(probe, ec)) return std::strerror(EACCES);
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return std::strerror(errno);  // a read-only file system says so, not "Permission denied"
+    ::close(fd);
     fs::remove(probe, ec);
     return "";
 }

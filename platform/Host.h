@@ -31,6 +31,10 @@ std::unique_ptr<Host> makeHost(const HostOptions& options);
 // nothing is.
 std::string checkHostFiles(const HostOptions& options);
 
+// The run's exit code: the stage's own when it asked for one, else 1 when an output (a screenshot, a dump,
+// the --audio recording) could not be written, else 0. A failed output is never reported as a success.
+inline int exitCode(int stageCode, bool outputsWritten) { return stageCode != 0 ? stageCode : outputsWritten ? 0 : 1; }
+
 // The services both hosts share: storage under --storage (else `defaultStorageRoot`, unless empty: then
 // the default services' own root stays), the loader parameters of --param, and the --log file (the runtime's
 // warnings and errors and the game's debug log).

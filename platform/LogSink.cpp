@@ -90,6 +90,7 @@ bool writeFileReported(const std::string& who, const std::string& path, const st
         const int error = errno;
         if (std::fclose(file) == 0 && written) return true;
         why = std::strerror(written ? errno : error);
+        std::filesystem::remove(path, ec);  // a file cut short (a full disk, the size limit) is no output
     } else {
         why = std::strerror(errno);
     }

@@ -6,11 +6,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "platform/LogSink.h"
 #include "platform/Services.h"
@@ -21,11 +21,42 @@ namespace rt {
 
 namespace {
 
-// A write goes to ".NAME.tmp" beside NAME first.
+// A write goes to ".NAME.PID-N.tmp" beside NAME first: a name of its own, so that two processes writing in
+// one folder never meet in each other's temporary file. Older builds wrote ".NAME.tmp".
 constexpr const char* kTemporarySuffix = ".tmp";
 bool isTemporaryName(const std::string& name) {
     const size_t n = std::strlen(kTemporarySuffix);
     return name.size() > n + 1 && name[0] == '.' && name.compare(name.size() - n, n, kTemporarySuffix) == 0;
+}
+
+std::string temporaryName(const std::string& name, unsigned attempt) {
+    static unsigned written = 0;  // one process writes one file at a time
+    return "." + name + "." + std::to_string(::getpid()) + "-" + std::to_string(written++ + attempt) +
+           kTemporarySuffix;
+}
+
+// The writer a temporary name carries (".NAME.PID-N.tmp"), or 0 when it carries none.
+pid_t temporaryWriter(const std::string& name) {
+    const size_t end = name.size() - std::strlen(kTemporarySuffix);
+    const size_t dash = name.rfind('-', end);
+    const size_t dot = dash == std::string::npos ? std::string::npos : name.rfind('.', dash);
+    if (dot == std::string::npos || dot + 1 == dash) return 0;
+    const std::string digits = name.substr(dot + 1, dash - dot - 1);
+    if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) return 0;
+    return static_cast<pid_t>(std::stol(digits));
+}
+
+// A temporary file is stale when no write can still be busy with it: its writer is this process (which
+// is not writing now) or has ended, it names no writer, or it is older than any write takes (a reused
+// process number).
+bool staleTemporary(const fs::path& file) {
+    constexpr auto kLongestWrite = std::chrono::minutes(10);
+    const pid_t writer = temporaryWriter(file.filename().string());
+    if (writer <= 0 || writer == ::getpid()) return true;
+    if (::kill(writer, 0) != 0 && errno == ESRCH) return true;
+    std::error_code ec;
+    const auto written = fs::last_write_time(file, ec);
+    return !ec && fs::file_time_type::clock::now() - written > kLongestWrite;
 }
 
 bool writeAll(int fd, const uint8_t* data, size_t size) {
@@ -96,10 +127,11 @@ std::optional<std::string> Storage::resolve(Area area, const std::string& path) 
 bool Storage::createFolder(Area area, const std::string& path) {
     auto full = resolve(area, path);
     if (!full) return false;
-    std::error_code ec;
+    std::error_code ec, status;
     fs::create_directories(*full, ec);
-    if (fs::is_directory(*full, ec)) return true;
-    logLine("storage: cannot create folder \"" + *full + "\"");
+    if (fs::is_directory(*full, status)) return true;
+    const std::error_code why = ec ? ec : status ? status : std::make_error_code(std::errc::not_a_directory);
+    logLine("storage: cannot create folder \"" + *full + "\": " + why.message());
     return false;
 }
 
@@ -113,10 +145,14 @@ bool Storage::deleteFolder(Area area, const std::string& path) {
     return false;
 }
 
-bool Storage::exists(Area area, const std::string& path) const {
+bool Storage::exists(Area area, const std::string& path, std::string* why) const {
     auto full = resolve(area, path);
+    if (!full) return false;
     std::error_code ec;
-    return full && fs::exists(*full, ec);
+    if (fs::exists(*full, ec)) return true;
+    // A folder on the way that cannot be searched hides whether the file is there: that is no missing file.
+    if (ec && why) *why = ec.message();
+    return false;
 }
 
 std::vector<std::string> Storage::list(Area area, const std::string& path) const {
@@ -132,43 +168,47 @@ std::vector<std::string> Storage::list(Area area, const std::string& path) const
 
 namespace {
 
-// The file opened for reading, or nothing with the reason in `why`.
-std::optional<std::ifstream> openForReading(const std::optional<std::string>& full, std::string* why) {
-    auto fail = [&](const std::string& reason) -> std::optional<std::ifstream> {
+// The whole file, or nothing with the reason in `why`. Read with the system's calls: a read error (EIO) is
+// a failed read with its reason, never an exception.
+std::optional<std::vector<uint8_t>> readWhole(const std::optional<std::string>& full, std::string* why) {
+    auto fail = [&](const std::string& reason) -> std::optional<std::vector<uint8_t>> {
         if (why) *why = reason;
         return std::nullopt;
     };
     if (!full) return fail("refused path");
     std::error_code ec;
     if (!fs::is_regular_file(*full, ec)) return fail(ec ? ec.message() : "not a file");
-    std::ifstream in(*full, std::ios::binary);
-    if (!in) return fail(std::strerror(errno));
-    return in;
+    const int fd = ::open(full->c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return fail(std::strerror(errno));
+    std::vector<uint8_t> data;
+    uint8_t chunk[65536];
+    while (true) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            return fail(std::strerror(error));
+        }
+        if (n == 0) break;
+        data.insert(data.end(), chunk, chunk + n);
+    }
+    ::close(fd);
+    return data;
 }
 
 }  // namespace
 
 bool Storage::readable(Area area, const std::string& path, std::string* why) const {
-    return open(area, path, why).has_value();
+    return readBytes(area, path, why).has_value();
 }
 
-std::optional<std::ifstream> Storage::open(Area area, const std::string& path, std::string* why) const {
+std::optional<std::vector<uint8_t>> Storage::readBytes(Area area, const std::string& path, std::string* why) const {
     if (readFault && !readFault(path)) {
         if (why) *why = std::strerror(EACCES);
         return std::nullopt;
     }
-    return openForReading(resolve(area, path), why);
-}
-
-std::optional<std::vector<uint8_t>> Storage::readBytes(Area area, const std::string& path, std::string* why) const {
-    std::optional<std::ifstream> in = open(area, path, why);
-    if (!in) return std::nullopt;
-    std::vector<uint8_t> data((std::istreambuf_iterator<char>(*in)), std::istreambuf_iterator<char>());
-    if (in->bad()) {
-        if (why) *why = "read failed";
-        return std::nullopt;
-    }
-    return data;
+    return readWhole(resolve(area, path), why);
 }
 
 std::optional<std::string> Storage::readText(Area area, const std::string& path, std::string* why) const {
@@ -188,16 +228,26 @@ bool Storage::writeBytes(Area area, const std::string& path, const std::vector<u
         return false;
     }
     fs::create_directories(folder, ec);
-    // The temporary file sits in the same folder, so that the rename never crosses file systems.
-    std::string temp = folder + "/." + target.filename().string() + kTemporarySuffix;
     auto fail = [&](const char* step) {
         logLine("storage: cannot write \"" + *full + "\" (" + step + ": " + std::strerror(errno) +
                 "); the old file is kept");
         return false;
     };
-    auto faultAt = [&](WriteStep step) { return writeFault && !writeFault(step); };
+    auto faultAt = [&](WriteStep step) {
+        if (!writeFault || writeFault(step)) return false;
+        errno = ENOSPC;  // as a full disk fails a write
+        return true;
+    };
     if (faultAt(WriteStep::BeforeTemporary)) return fail("create");
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    // The temporary file sits in the same folder, so that the rename never crosses file systems; it is made
+    // new (whatever holds a name already, a file, a folder or a link, is left alone and the next name tried).
+    std::string temp;
+    int fd = -1;
+    for (unsigned attempt = 0; fd < 0 && attempt < 16; ++attempt) {
+        temp = folder + "/" + temporaryName(target.filename().string(), attempt);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST) break;
+    }
     if (fd < 0) return fail("create");
     const size_t half = data.size() / 2;
     bool written = writeAll(fd, data.data(), half) && !faultAt(WriteStep::Writing) &&
@@ -251,9 +301,12 @@ void Storage::removeLeftoverTemporaries() {
     for (Area area : {Area::Desktop, Area::AppStorage}) {
         std::error_code ec;
         std::vector<fs::path> leftovers;
-        for (fs::recursive_directory_iterator it(areaRoot(area), ec), end; !ec && it != end; it.increment(ec))
-            if (it->is_regular_file(ec) && !it->is_symlink(ec) && isTemporaryName(it->path().filename().string()))
+        for (fs::recursive_directory_iterator it(areaRoot(area), ec), end; !ec && it != end; it.increment(ec)) {
+            if (!isTemporaryName(it->path().filename().string())) continue;
+            // A link is never a write's own; a folder is left alone (a write no longer meets its name).
+            if (it->is_symlink(ec) || (it->is_regular_file(ec) && staleTemporary(it->path())))
                 leftovers.push_back(it->path());
+        }
         for (const auto& file : leftovers) {
             if (fs::remove(file, ec))
                 logLine("storage: removed \"" + file.string() + "\", left by a write that did not finish");
@@ -299,5 +352,7 @@ void Storage::requestPermission(std::function<void(const std::string& status)> d
         if (done) done("granted");
     });
 }
+
+void ignoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 
 }  // namespace rt

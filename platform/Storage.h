@@ -1,9 +1,9 @@
 #pragma once
 // Device storage under one root: a desktop directory and an application-storage directory. Paths are
 // relative ("Divuriviz/zuvoz_tuq/settings.txt"); no operation reaches outside the root ("../" is refused).
-// Writes are atomic: a temporary file renamed over the old one.
+// Writes are atomic: a temporary file of the write's own renamed over the old one. Reads use the system's
+// calls: a read error is a failed read with its reason, never an exception.
 #include <cstdint>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -21,9 +21,11 @@ public:
     const std::string& root() const { return root_; }
     bool createFolder(Area area, const std::string& path);
     bool deleteFolder(Area area, const std::string& path);  // recursive
-    bool exists(Area area, const std::string& path) const;
+    // False also when a folder on the way cannot be searched; `why` then says so (it stays as it was for a
+    // file that is only missing).
+    bool exists(Area area, const std::string& path, std::string* why = nullptr) const;
     std::vector<std::string> list(Area area, const std::string& path) const;  // names, sorted
-    // Whether the file can be opened for reading, with the reason in `why` when not; reads nothing.
+    // Whether the file can be read to its end, with the reason in `why` when not.
     bool readable(Area area, const std::string& path, std::string* why = nullptr) const;
     // Nothing when the file cannot be read, with the reason in `why` when given.
     std::optional<std::vector<uint8_t>> readBytes(Area area, const std::string& path, std::string* why = nullptr) const;
@@ -43,8 +45,9 @@ public:
     std::function<bool(const std::string& path)> readFault;
     // A file's size in bytes; nothing when it is missing or not a file.
     std::optional<uintmax_t> fileSize(Area area, const std::string& path) const;
-    // Removes the temporary files that writes stopped half-way (a killed process) left in both areas;
-    // the hosts call it at start.
+    // Removes the temporary files that writes stopped half-way (a killed process) left in both areas, and
+    // only those: a temporary file of another process still running is its write in progress. The hosts
+    // call it at start.
     void removeLeftoverTemporaries();
     // The full file-system path inside the area's folder, or nullopt (and a log line) when `path` is
     // absolute or its ".." segments would leave the area.
@@ -66,10 +69,13 @@ public:
     bool permissionGranted() const { return granted_; }
 
 private:
-    std::optional<std::ifstream> open(Area area, const std::string& path, std::string* why) const;
     std::string root_;
     bool granted_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // a late permission answer checks it
 };
+
+// A write beyond the process's file-size limit fails (EFBIG) like any failed write instead of ending the
+// process; the program calls it at start.
+void ignoreFileSizeSignal();
 
 }  // namespace rt

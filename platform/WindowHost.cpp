@@ -357,8 +357,7 @@ int WindowHost::run(Stage& stage) {
         if (closing) break;
     }
     stage.setRenderer(nullptr);
-    if (stage.exitRequested()) return stage.exitCode();
-    return written ? 0 : 1;
+    return exitCode(stage.exitRequested() ? stage.exitCode() : 0, written);
 }
 
 }  // namespace rt

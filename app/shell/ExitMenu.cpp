@@ -135,10 +135,7 @@ rt::Clip* ExitMenu::Panel() const { return ChildClipOf(clip_, "mcMovieConfirmMus
 void ExitMenu::Wire(rt::DisplayObject* parent, const char* child, const char* handler, void (ExitMenu::*fn)()) {
     rt::DisplayObject* target = ChildOf(parent, child);
     if (!target) return;
-    target->addEventListener(rt::events::Click, ClipListener(this, handler), [this, fn](rt::Event&) {
-        HideSaveFailed();  // the failure's message stays until the next action
-        (this->*fn)();
-    });
+    target->addEventListener(rt::events::Click, ClipListener(this, handler), [this, fn](rt::Event&) { (this->*fn)(); });
     target->setUseHandCursor(true);
 }
 
@@ -184,8 +181,7 @@ void ExitMenu::AddExitListeners() {
     Wire(clip_, "mcContinue", "OnContinueClick", &ExitMenu::OnContinueClick);
     // A click on the backdrop does nothing: it only keeps the click from what lies behind the menu.
     if (rt::DisplayObject* backdrop = Part("mcExitMovieBackground"))
-        backdrop->addEventListener(rt::events::Click, ClipListener(this, "OnBackgroundClick"),
-                                   [this](rt::Event&) { HideSaveFailed(); });
+        backdrop->addEventListener(rt::events::Click, ClipListener(this, "OnBackgroundClick"), [](rt::Event&) {});
     Wire(clip_, "mcSonidoAmbiental", "OnMusicClick", &ExitMenu::OnMusicClick);
     Wire(clip_, "mcEfectoSonido", "OnEffectsClick", &ExitMenu::OnEffectsClick);
     Wire(clip_, "mcAutoSave", "OnAutoSaveClick", &ExitMenu::OnAutoSaveClick);
@@ -261,7 +257,7 @@ void ExitMenu::Layout() {
         part->setY(top + drawnY - toggleRows_.front().second);
         if (part->visible()) below = std::max(below, part->y() + kTogglePitch + kToggleGap);
     }
-    if (rt::DisplayObject* exit = Part("mcExit"); exit && !running_) exit->setY(below);
+    if (rt::DisplayObject* exit = Part("mcExit"); exit && (!running_ || exit->visible())) exit->setY(below);
     FitPanel();
 }
 
@@ -288,11 +284,14 @@ void ExitMenu::FitPanel() {
     panel->setY(top - kPanelMargin - panelTop_ * scale);
 }
 
+// After a failed save the player may still leave, knowingly: the running game's set offers Exit too, under
+// the toggles, while the message says why Exit does not save.
 void ExitMenu::ShowSaveFailed() {
     rt::DisplayObject* message = Part("mcSaveFailed");
     if (!message) return;
     ShowLanguage(message);
     message->setVisible(true);
+    Show(Part("mcExit"), true);
     Layout();
 }
 
@@ -305,6 +304,7 @@ void ExitMenu::HideSaveFailed() {
     rt::DisplayObject* message = Part("mcSaveFailed");
     if (!message || !message->visible()) return;
     message->setVisible(false);
+    if (running_) Show(Part("mcExit"), false);
     Layout();
 }
 

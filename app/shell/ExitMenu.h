@@ -26,7 +26,8 @@ public:
     // Every caption and text of the menu and its panel shows the frame of the current language.
     void ChangeLanguage();
     void MusicOn();
-    // The message that the save failed, shown until the next action in the menu.
+    // The message that the save failed, with Exit (leaving without saving) beside it in the running game's
+    // set; both stay until the menu closes or a save starts again.
     void ShowSaveFailed();
     // The saving label, with the panel laid out around what the menu then shows.
     void ShowSaving(bool show);

@@ -13,6 +13,7 @@
 #include "engine/core/Values.h"
 #include "engine/persistence/SavedGame.h"
 #include "platform/Display.h"
+#include "platform/LogSink.h"
 #include "platform/Services.h"
 #include "platform/Sound.h"
 #include "platform/Stage.h"
@@ -91,6 +92,13 @@ std::optional<double> SettingNumber(const std::string& text) {
     double v = TextToNumber(text);
     if (!std::isfinite(v)) return std::nullopt;
     return v;
+}
+
+// A field of the settings file as the log shows it: escaped and cut to a line's length.
+std::string FieldShown(const std::string& field) {
+    constexpr size_t kMostShown = 64;
+    if (field.size() <= kMostShown) return rt::quotedName(field);
+    return rt::quotedName(field.substr(0, kMostShown)) + " ... (" + std::to_string(field.size()) + " bytes)";
 }
 
 std::vector<std::string> SplitFields(const std::string& text) {
@@ -312,7 +320,9 @@ bool SlotUnreadable(std::string* why) {
     if (!e.LocalStorageEnabled || !storage || !e.PlayerFolder) return false;
     const std::string path = *e.PlayerFolder + kSlotFileName;
     std::string reason;
-    if (!storage->exists(kDesktop, path) || storage->readable(kDesktop, path, &reason)) return false;
+    // Read to its end: a slot that opens but fails as it is read (EIO) cannot be continued either.
+    if (storage->exists(kDesktop, path, &reason) ? storage->readable(kDesktop, path, &reason) : reason.empty())
+        return false;
     SetError(why, path + " (" + reason + ")");
     return true;
 }
@@ -321,8 +331,8 @@ void CheckSavedGames() {
     Engine& e = engine();
     if (e.SingleSlotFile) {
         e.nSavedGames = 0;
-        // Continue is offered only for a slot that can be read: one that cannot (a folder, no permission) would
-        // be refused at every start.
+        // Continue is offered only for a slot that can be read: one that cannot (a folder, no permission, a read
+        // error, a player folder that cannot be searched) would be refused at every start.
         if (std::string why; SlotUnreadable(&why)) {
             e.SlotText.clear();
             WriteLog("La partida grabada no se puede leer, no se ofrece continuar: " + why);
@@ -388,38 +398,27 @@ std::string ReadFile(const std::optional<std::string>& folder, const std::string
     rt::Storage* storage = DeviceStorage();
     if (!folder || !storage) return "";
     const std::string path = *folder + name;
-    if (!storage->exists(kDesktop, path)) return "";
+    auto failed = [&](const std::string& why) {
+        SetError(error, why);
+        WriteLog("WARNING: " + why);
+        return std::string();
+    };
+    if (std::string why; !storage->exists(kDesktop, path, &why))
+        return why.empty() ? "" : failed("no se pudo leer el archivo: " + path + " (" + why + ")");
     // Refused by its size before it is read: a zlib stream is never much larger than what it inflates to.
     const bool layered = StoredThroughLayers(name);
     const size_t cap = storageBuild().MaxInflatedBytes;
     const uintmax_t most = layered ? compressBound(static_cast<uLong>(cap)) : cap;
-    if (auto size = storage->fileSize(kDesktop, path); size && *size > most) {
-        const std::string why = "archivo dañado: " + path + " (holds " + std::to_string(*size) +
-                                " bytes, more than a stored file may hold)";
-        SetError(error, why);
-        WriteLog("WARNING: " + why);
-        return "";
-    }
-    if (layered) {
-        std::string reason;
-        auto bytes = storage->readBytes(kDesktop, path, &reason);
-        if (!bytes) {
-            SetError(error, "no se pudo leer el archivo: " + path + " (" + reason + ")");
-            return "";
-        }
-        std::string why;
-        auto text = DecodeStoredText(*bytes, &why);
-        if (!text) {
-            SetError(error, "archivo dañado: " + path + " (" + why + ")");
-            WriteLog("WARNING: archivo dañado: " + path + " (" + why + ")");
-            return "";
-        }
-        return *text;
-    }
-    std::string reason;
-    auto text = storage->readText(kDesktop, path, &reason);
-    if (!text) SetError(error, "no se pudo leer el archivo: " + path + " (" + reason + ")");
-    return text.value_or("");
+    if (auto size = storage->fileSize(kDesktop, path); size && *size > most)
+        return failed("archivo dañado: " + path + " (holds " + std::to_string(*size) +
+                      " bytes, more than a stored file may hold)");
+    std::string why;
+    auto bytes = storage->readBytes(kDesktop, path, &why);
+    if (!bytes) return failed("no se pudo leer el archivo: " + path + " (" + why + ")");
+    if (!layered) return std::string(bytes->begin(), bytes->end());
+    auto text = DecodeStoredText(*bytes, &why);
+    if (!text) return failed("archivo dañado: " + path + " (" + why + ")");
+    return *text;
 }
 
 // ---- The small files ----
@@ -456,14 +455,15 @@ void ApplySettingsText(const std::string& text) {
     if (IsLanguageName(f[0])) {
         doc.DefaultLanguage = f[0];
     } else {
-        WriteLog("WARNING: idioma desconocido en settings.txt: " + f[0] + ", se usa " + doc.DefaultLanguage);
+        WriteLog("WARNING: idioma desconocido en settings.txt: " + FieldShown(f[0]) + ", se usa " +
+                 doc.DefaultLanguage);
     }
     // A volume that is no number becomes 1; one outside 0..1 is clamped.
     double volume = 1;
     if (f.size() > 1) {
         std::optional<double> v = SettingNumber(f[1]);
         if (v) volume = std::clamp(*v, 0.0, 1.0);
-        else WriteLog("WARNING: volumen no valido en settings.txt: " + f[1]);
+        else WriteLog("WARNING: volumen no valido en settings.txt: " + FieldShown(f[1]));
     }
     e.Volume = volume;
     if (auto& sound = rt::services().sound) sound->setMasterVolume(volume);

@@ -29,7 +29,8 @@ void onStoragePermission(const std::string& status);
 // False (with `error`) when a folder cannot be created.
 bool InitStorageFolders(std::string* error = nullptr);
 void CheckSavedGames();
-// The player's "slot1.txt" is there but cannot be read at all (a folder, no permission); `why` says so.
+// The player's "slot1.txt" is there but cannot be read at all (a folder, no permission, a read error), or
+// the player folder cannot be searched; `why` says so.
 bool SlotUnreadable(std::string* why = nullptr);
 
 // ---- Files ----
@@ -37,8 +38,9 @@ bool SlotUnreadable(std::string* why = nullptr);
 // the folder is unset or the file cannot be written.
 bool WriteFile(const std::optional<std::string>& folder, const std::string& name, const std::string& content,
                std::string* error = nullptr);
-// The stored text, or "" when storage is off or the file is missing. A file that cannot be read back (not
-// a zlib stream, too large) gives "" and sets `error`.
+// The stored text, or "" when storage is off or the file is missing. A file that cannot be read back (a
+// read error, a folder on the way that cannot be searched, not a zlib stream, too large) gives "", sets
+// `error` and is logged; nothing throws.
 std::string ReadFile(const std::optional<std::string>& folder, const std::string& name,
                      std::string* error = nullptr);
 

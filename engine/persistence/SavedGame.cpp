@@ -1,6 +1,7 @@
 #include "engine/persistence/SavedGame.h"
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
@@ -580,8 +581,9 @@ void SetPlayerFolder(const std::string& playerName) {
 }
 
 // A refused slot is kept for a look later, under a name no earlier refused slot holds ("slot1.refused.txt",
-// then "slot1.refused.2.txt", ...); the player's slot is then free. False when the slot is still there (the
-// rename failed, or every refused name is taken).
+// then "slot1.refused.2.txt", ...); once every name is taken, the oldest refused file gives up its name, so
+// that those kept stay bounded and the player's slot is always freed. False when the slot is still there
+// (the rename failed, or every refused name is a folder).
 bool KeepRefusedSlotAside() {
     const Engine& e = engine();
     rt::Storage* storage = DeviceStorage();
@@ -589,10 +591,28 @@ bool KeepRefusedSlotAside() {
     constexpr auto kDesktop = rt::Storage::Area::Desktop;
     const std::string from = *e.PlayerFolder + kSlotFileName;
     if (!storage->exists(kDesktop, from)) return true;
-    std::string to = *e.PlayerFolder + kRefusedFileName;
-    for (int n = 2; storage->exists(kDesktop, to) && n <= kMostRefusedSlots; ++n)
-        to = *e.PlayerFolder + kRefusedStem + std::to_string(n) + ".txt";
-    if (!storage->exists(kDesktop, to) && storage->rename(kDesktop, from, to)) {
+    auto refusedName = [&](int n) {
+        return *e.PlayerFolder + (n == 1 ? std::string(kRefusedFileName) : kRefusedStem + std::to_string(n) + ".txt");
+    };
+    std::string to, oldestName;
+    std::optional<std::filesystem::file_time_type> oldest;
+    for (int n = 1; n <= kMostRefusedSlots && to.empty(); ++n) {
+        const std::string name = refusedName(n);
+        if (!storage->exists(kDesktop, name)) {
+            to = name;
+            continue;
+        }
+        std::error_code ec;
+        const auto full = storage->resolve(kDesktop, name);
+        if (!full || !std::filesystem::is_regular_file(std::filesystem::symlink_status(*full, ec))) continue;
+        const auto written = std::filesystem::last_write_time(*full, ec);
+        if (!ec && (!oldest || written < *oldest)) {
+            oldest = written;
+            oldestName = name;
+        }
+    }
+    if (to.empty()) to = oldestName;
+    if (!to.empty() && storage->rename(kDesktop, from, to)) {
         WriteLog("La partida rechazada queda en " + to);
         return true;
     }

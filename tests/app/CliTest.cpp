@@ -260,6 +260,42 @@ TEST_F(CliTest, UnwritableOutputFailsTheRun) {
     }
 }
 
+// Under a file-size limit (`ulimit -f 8`) the game is not ended by the signal: the save fails as a full disk
+// fails it, and says so, leaving no temporary file; a screenshot fails the same way and leaves nothing; the
+// failed save's menu offers Exit, which leaves; the failed outputs fail the run.
+TEST_F(CliTest, AFileSizeLimitFailsTheWritesNotTheProgram) {
+    // Back opens the pause menu; then "Grabar y salir", and, once it has failed, "Salir".
+    std::ofstream(file("save.txt")) << "100 back\n130 tap 400 267\n160 tap 400 543\n";
+    auto r = run(base() + "--headless --frames 400 --param LocalStorage=1 --input '" + file("save.txt") +
+                     "' --screenshot 150:shot.png --log '" + file("run.log") + "'",
+                 "prlimit --fsize=8192");
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_NE(r.err.find("Player1/slot1.txt\" (write: File too large); the old file is kept"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("cannot write 'shot.png': File too large"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("the stage asked to exit at frame 160"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(file("shot.png")));
+    EXPECT_TRUE(fs::is_empty(file("storage/desktop/Divuriviz/zuvoz_tuq/Player1")));
+    const std::string log = readAll(file("run.log"));
+    EXPECT_NE(log.find("no se pudo grabar la partida"), std::string::npos);
+    EXPECT_NE(log.find("onExitClick"), std::string::npos);
+    // The log file stops at the limit and says why; the game plays on.
+    r = run(base() + "--headless --frames 100 --log '" + file("small.log") + "'", "prlimit --fsize=1024");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("cannot write the log file '" + file("small.log") + "': File too large; it stops here"),
+              std::string::npos) << r.err;
+}
+
+// A storage folder on a read-only file system is said to be one (mounted in a mount namespace of the run's
+// own, where the machine allows one).
+TEST_F(CliTest, AReadOnlyStorageFolderSaysWhy) {
+    fs::create_directories(file("ro"));
+    std::ofstream(file("ro.sh")) << "mount -t tmpfs -o ro tmpfs '" << file("ro") << "' || exit 77\nexec \"$@\"\n";
+    auto r = run("--headless --frames 1 --storage '" + file("ro") + "'", "unshare -m sh '" + file("ro.sh") + "'");
+    if (r.code == 77 || r.err.find("unshare") != std::string::npos) GTEST_SKIP() << "no mount namespace here";
+    EXPECT_EQ(r.code, 2) << r.err;
+    EXPECT_NE(r.err.find("cannot use the storage folder '" + file("ro") + "': Read-only file system"), std::string::npos) << r.err;
+}
+
 // Art that is not a folder says so and that it holds no root, nothing between.
 TEST_F(CliTest, ArtThatIsNoFolderSaysSoInTwoLines) {
     auto r = run(base() + "--headless --frames 1 --art '" + file("no\x1b[31mne") + "'");

@@ -175,13 +175,16 @@ TEST_F(ExitMenuTest, TheSavingLabelStandsOnItsPanelOnEveryRoad) {
     }
 }
 
-// A failed save says so in the menu until the next tap, in the player's language; the panel makes room.
-TEST_F(ExitMenuTest, AFailedSaveSaysSoUntilTheNextAction) {
+// A failed save says so in the menu, in the player's language, and offers Exit beside it: the player can
+// leave, knowing that Exit does not save, or try the save again. Both stay until a save starts again or the
+// menu closes; the panel makes room.
+TEST_F(ExitMenuTest, AFailedSaveSaysSoAndOffersExitUntilTheMenuCloses) {
     Running(true);
     engine().LocalStorageEnabled = true;
     behaviour->AddExitListeners();
     behaviour->SetGameButtons(true);
     const double panelHeight = Part("mcPanel")->getRect(menu).height;
+    const std::string shown = Shown();
     rt::DisplayObject* message = Part("mcSaveFailed");
     EXPECT_FALSE(message->visible());
     const std::pair<const char*, const char*> texts[] = {{"English", "The game could not be saved."},
@@ -193,15 +196,27 @@ TEST_F(ExitMenuTest, AFailedSaveSaysSoUntilTheNextAction) {
         EXPECT_TRUE(message->visible());
         EXPECT_EQ(app::ChildOf(message, "txt")->asTextField()->text(), text);
         EXPECT_GT(Part("mcPanel")->getRect(menu).height, panelHeight);
-        EXPECT_TRUE(Part("mcSaveExit")->visible());  // save and exit stays, to be tried again
-        Click(Part("mcEfectoSonido"));  // any tap in the menu is the next action
+        EXPECT_EQ(Shown(), "mcContinue mcTextoZuvozPausa mcSave mcSaveExit mcExit mcSonidoAmbiental "
+                           "mcEfectoSonido mcAutoSave");
+        // Exit stands last, under the toggles, away from where Continue and the save buttons stand.
+        for (const char* name : {"mcContinue", "mcSave", "mcSaveExit", "mcSaveFailed", "mcAutoSave"})
+            EXPECT_GT(Part("mcExit")->y(), Part(name)->y()) << name;
+        Click(Part("mcEfectoSonido"));  // a toggle leaves both in view
+        Click(Part("mcExitMovieBackground"));
+        EXPECT_TRUE(message->visible());
+        EXPECT_TRUE(Part("mcExit")->visible());
+        behaviour->RemoveExitListeners();  // a save starts again, or the menu closes
+        behaviour->AddExitListeners();
         EXPECT_FALSE(message->visible());
+        EXPECT_EQ(Shown(), shown);
         EXPECT_EQ(Part("mcPanel")->getRect(menu).height, panelHeight);
     }
     EXPECT_EQ(logState().LogText.find("FATAL"), std::string::npos);
+    // Exit leaves without saving.
     menu->callOperation("ShowSaveFailed");
-    behaviour->RemoveExitListeners();  // the menu closes
-    EXPECT_FALSE(message->visible());
+    Click(Part("mcExit"));
+    EXPECT_TRUE(document().MainStage->exitRequested());
+    EXPECT_FALSE(engine().SaveRequested);
 }
 
 TEST_F(ExitMenuTest, TogglesWriteTheSettingsAndMusicIsConfirmedFirst) {

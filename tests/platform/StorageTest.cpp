@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "fixtures/TempDir.h"
+#include "platform/LogSink.h"
 #include "platform/Services.h"
 #include "platform/Stage.h"
 #include "platform/Storage.h"
@@ -92,31 +96,111 @@ TEST_F(StorageTest, WritesReadBackAndAreasAreApart) {
     EXPECT_FALSE(storage.readText(Desktop, "Divuriviz"));  // a folder is not a file
 }
 
-TEST_F(StorageTest, AFailedWriteKeepsTheOldFile) {
+// A write that fails at any of its steps keeps the old file and leaves nothing beside it.
+TEST_F(StorageTest, AFailedWriteKeepsTheOldFileAndLeavesNoTemporary) {
+    using Step = Storage::WriteStep;
     ASSERT_TRUE(storage.writeText(Desktop, "game/settings.txt", "Spanish;1;true;true;true;1"));
-    EXPECT_EQ(storage.list(Desktop, "game"), std::vector<std::string>{"settings.txt"});  // no temporary left
-    // A folder where the temporary file would go makes the write fail before the old file is touched.
-    fs::create_directories(desktop + "/game/.settings.txt.tmp/inside");
-    LogCapture log;
-    EXPECT_FALSE(storage.writeText(Desktop, "game/settings.txt", "English;0"));
-    EXPECT_TRUE(log.contains("the old file is kept"));
-    EXPECT_EQ(*storage.readText(Desktop, "game/settings.txt"), "Spanish;1;true;true;true;1");
+    EXPECT_EQ(storage.list(Desktop, "game"), std::vector<std::string>{"settings.txt"});
+    for (Step step : {Step::BeforeTemporary, Step::Writing, Step::BeforeRename}) {
+        SCOPED_TRACE(static_cast<int>(step));
+        storage.writeFault = [step](Step at) { return at != step; };
+        LogCapture log;
+        EXPECT_FALSE(storage.writeText(Desktop, "game/settings.txt", "English;0"));
+        EXPECT_TRUE(log.contains("No space left on device); the old file is kept"));
+        EXPECT_EQ(*storage.readText(Desktop, "game/settings.txt"), "Spanish;1;true;true;true;1");
+        EXPECT_EQ(storage.list(Desktop, "game"), std::vector<std::string>{"settings.txt"});
+    }
+    storage.writeFault = nullptr;
     // A folder in the file's place is never replaced.
     fs::create_directories(desktop + "/game/slot1.txt/x");
     EXPECT_FALSE(storage.writeText(Desktop, "game/slot1.txt", "data"));
     EXPECT_TRUE(fs::is_directory(desktop + "/game/slot1.txt/x"));
 }
 
+// A write beyond the process's file-size limit fails as a full disk would, instead of ending the process,
+// and leaves no temporary file; so does a file the runtime writes directly (a screenshot, a dump).
+TEST_F(StorageTest, AWriteBeyondTheFileSizeLimitFailsAndLeavesNothing) {
+    ignoreFileSizeSignal();
+    ASSERT_TRUE(storage.writeText(Desktop, "game/slot1.txt", "saved"));
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit limited = before;
+    limited.rlim_cur = 8192;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    LogCapture log;
+    const bool written = storage.writeBytes(Desktop, "game/slot1.txt", std::vector<uint8_t>(20000, 'x'));
+    const bool direct = writeFileReported("host", desktop + "/game/shot.png", std::string(20000, 'x'));
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(direct);
+    EXPECT_TRUE(log.contains("File too large"));
+    EXPECT_EQ(*storage.readText(Desktop, "game/slot1.txt"), "saved");
+    EXPECT_EQ(storage.list(Desktop, "game"), std::vector<std::string>{"slot1.txt"});
+}
+
+// A file that opens but fails as it is read (EIO: here the process's own memory, unreadable at its start)
+// is a failed read with its reason; nothing is thrown.
+TEST_F(StorageTest, AReadErrorIsAFailedReadWithItsReason) {
+    fs::create_directories(desktop + "/game");
+    fs::create_symlink("/proc/self/mem", desktop + "/game/slot1.txt");
+    std::string why;
+    EXPECT_FALSE(storage.readBytes(Desktop, "game/slot1.txt", &why));
+    EXPECT_EQ(why, "Input/output error");
+    EXPECT_FALSE(storage.readText(Desktop, "game/slot1.txt"));
+    EXPECT_FALSE(storage.readable(Desktop, "game/slot1.txt", &why));
+    EXPECT_TRUE(storage.exists(Desktop, "game/slot1.txt"));
+    why.clear();
+    EXPECT_FALSE(storage.exists(Desktop, "game/missing.txt", &why));
+    EXPECT_EQ(why, "");  // only missing
+}
+
+// Every write has a temporary name of its own: two processes writing the same file in one folder never
+// fail each other's writes, and nothing is left once both are done.
+TEST_F(StorageTest, TwoProcessesWritingOneFileNeverFailEachOther) {
+    ASSERT_TRUE(storage.createFolder(Desktop, "game"));
+    constexpr int kWrites = 200;
+    fflush(nullptr);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int failed = 0;
+        for (int i = 0; i < kWrites; ++i) failed += !storage.writeText(Desktop, "game/slot1.txt", "child");
+        ::_exit(failed == 0 ? 0 : 1);
+    }
+    int failed = 0;
+    for (int i = 0; i < kWrites; ++i) failed += !storage.writeText(Desktop, "game/slot1.txt", "parent");
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_EQ(failed, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(storage.list(Desktop, "game"), std::vector<std::string>{"slot1.txt"});
+    const std::string text = *storage.readText(Desktop, "game/slot1.txt");
+    EXPECT_TRUE(text == "child" || text == "parent") << text;
+}
+
+// At start only what is stale goes: the temporary files of writes that cannot still be running (this
+// process, a process that has ended, an older build's name without a writer, a link), never another running
+// process's write in progress. A folder of a temporary file's name is left, and no longer stops a write.
 TEST_F(StorageTest, TemporariesOfAKilledWriteAreRemovedAtTheNextStart) {
-    // What a write killed between its temporary file and the rename leaves, in both areas and deep down.
     ASSERT_TRUE(storage.writeText(Desktop, "game/Player1/slot1.txt", "saved"));
     ASSERT_TRUE(storage.writeText(App, "x.txt", "x"));
-    for (const std::string& left : {desktop + "/game/Player1/.slot1.txt.tmp", dir.path + "/app-storage/.x.txt.tmp"})
+    fflush(nullptr);
+    const pid_t ended = ::fork();
+    if (ended == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+    const std::string player = desktop + "/game/Player1/";
+    const std::string running = player + ".slot1.txt." + std::to_string(::getppid()) + "-0.tmp";
+    for (const std::string& left :
+         {player + ".slot1.txt.tmp", player + ".slot1.txt." + std::to_string(ended) + "-3.tmp",
+          player + ".slot1.txt." + std::to_string(::getpid()) + "-0.tmp", dir.path + "/app-storage/.x.txt.tmp", running})
         std::ofstream(left) << "half";
+    fs::create_symlink(desktop + "/game/Player1/slot1.txt", player + ".link.tmp");
+    fs::create_directories(player + ".old.tmp/inside");
     ASSERT_TRUE(storage.writeText(Desktop, "game/notes.tmp", "a file of the game's own"));
     LogCapture log;
     storage.removeLeftoverTemporaries();
-    EXPECT_EQ(storage.list(Desktop, "game/Player1"), std::vector<std::string>{"slot1.txt"});
+    EXPECT_EQ(storage.list(Desktop, "game/Player1"),
+              (std::vector<std::string>{".old.tmp", fs::path(running).filename().string(), "slot1.txt"}));
     EXPECT_EQ(storage.list(App, ""), std::vector<std::string>{"x.txt"});
     EXPECT_TRUE(storage.exists(Desktop, "game/notes.tmp"));
     EXPECT_EQ(*storage.readText(Desktop, "game/Player1/slot1.txt"), "saved");
@@ -124,6 +208,11 @@ TEST_F(StorageTest, TemporariesOfAKilledWriteAreRemovedAtTheNextStart) {
     EXPECT_EQ(storage.fileSize(Desktop, "game/Player1/slot1.txt"), 5u);
     EXPECT_FALSE(storage.fileSize(Desktop, "game/Player1"));
     EXPECT_FALSE(storage.fileSize(Desktop, "game/none.txt"));
+    // Neither a folder of an older build's temporary name nor a link of this process's next one stops a write.
+    fs::create_directories(player + ".slot1.txt.tmp/inside");
+    fs::create_symlink("/nowhere", player + ".slot1.txt." + std::to_string(::getpid()) + "-0.tmp");
+    EXPECT_TRUE(storage.writeText(Desktop, "game/Player1/slot1.txt", "again"));
+    EXPECT_EQ(*storage.readText(Desktop, "game/Player1/slot1.txt"), "again");
 }
 
 TEST_F(StorageTest, FoldersAreCreatedListedAndDeleted) {

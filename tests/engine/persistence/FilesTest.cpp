@@ -298,6 +298,19 @@ TEST_F(FilesTest, SettingsFieldsFallBack) {
     }
 }
 
+// Fields of the settings file are outside text: the log shows them escaped and cut to a line's length.
+TEST_F(FilesTest, DamagedSettingsFieldsReachTheLogEscapedAndBounded) {
+    const std::string language = "\x1b[31m" + std::string(2 << 20, 'L');
+    ApplySettingsText(language + ";\x07" + std::string(1000, '9') + "x");
+    const std::string& log = logState().LogText;
+    EXPECT_EQ(log.find('\x1b'), std::string::npos);
+    EXPECT_EQ(log.find('\x07'), std::string::npos);
+    EXPECT_TRUE(Logged("idioma desconocido en settings.txt: '\\x1b[31mLLL"));
+    EXPECT_TRUE(Logged("' ... (2097157 bytes), se usa "));
+    EXPECT_TRUE(Logged("volumen no valido en settings.txt: '\\x07999"));
+    EXPECT_LT(log.size(), 1000u);
+}
+
 TEST_F(FilesTest, StorageOffLoadsDefaults) {
     Engine& e = engine();
     document().DefaultLanguage = "Spanish";

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -637,14 +638,14 @@ TEST_F(SavedGameTest, ASlotThatOnlyCannotBeReadIsRefusedWithItsReasonAndStaysInP
     }
 }
 
-// An unreadable slot that cannot be moved aside (here: every refused name is taken) is not
+// An unreadable slot that cannot be moved aside (here: every refused name is a folder) is not
 // written over: the save fails and says so, and the slot stays as it was.
 TEST_F(SavedGameTest, AnUnreadableSlotThatCannotBeMovedAsideFailsTheSaveAndStays) {
     ASSERT_EQ(SaveGame("Player1"), SaveResult::Saved);
     const std::string good = Slot();
-    storage().writeText(kDesktop, kRefused, "x");
+    storage().createFolder(kDesktop, kRefused);
     for (int n = 2; n <= 100; ++n)
-        storage().writeText(kDesktop, "Divuriviz/zuvoz_tuq/Player1/slot1.refused." + std::to_string(n) + ".txt", "x");
+        storage().createFolder(kDesktop, "Divuriviz/zuvoz_tuq/Player1/slot1.refused." + std::to_string(n) + ".txt");
     storage().readFault = [](const std::string& path) { return path != kSlot; };
     EXPECT_EQ(SaveGame("Player1"), SaveResult::Failed);
     EXPECT_TRUE(Logged("no se pudo apartar la partida rechazada"));
@@ -652,6 +653,77 @@ TEST_F(SavedGameTest, AnUnreadableSlotThatCannotBeMovedAsideFailsTheSaveAndStays
     storage().readFault = nullptr;
     EXPECT_EQ(Slot(), good);
     EXPECT_EQ(LoadGame("Player1"), LoadResult::Loaded);
+}
+
+// The refused slots kept stay bounded: with every refused name taken, a refused slot takes the name of the
+// oldest one kept, and the next start still begins a new game.
+TEST_F(SavedGameTest, RefusedSlotsKeptStayBoundedAndTheNextStartBeginsANewGame) {
+    namespace fs = std::filesystem;
+    const auto past = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    for (int n = 1; n <= 100; ++n) {
+        const std::string name = n == 1 ? kRefused : "Divuriviz/zuvoz_tuq/Player1/slot1.refused." + std::to_string(n) + ".txt";
+        ASSERT_TRUE(storage().writeText(kDesktop, name, "refused " + std::to_string(n)));
+        fs::last_write_time(*storage().resolve(kDesktop, name), past + std::chrono::seconds(n == 37 ? 0 : n + 100));
+    }
+    ASSERT_TRUE(WriteFile(engine().PlayerFolder, "slot1.txt", "damaged"));
+    EXPECT_EQ(LoadGame("Player1"), LoadResult::Refused);
+    AbortLoadAndExit();
+    EXPECT_FALSE(storage().exists(kDesktop, kSlot));
+    EXPECT_EQ(ReadFile(engine().PlayerFolder, "slot1.refused.37.txt"), "damaged");
+    EXPECT_EQ(storage().list(kDesktop, "Divuriviz/zuvoz_tuq/Player1").size(), 100u);
+    CheckSavedGames();
+    EXPECT_EQ(engine().nSavedGames, 0);
+    EXPECT_EQ(LoadGame("Player1"), LoadResult::NoSavedGame);
+}
+
+// A slot or a stamp that opens but fails as it is read (EIO; the process's own memory stands in) is a
+// failed read, never an exception. An unreadable stamp is logged and the slot decides on its own; an
+// unreadable slot is neither offered nor written over.
+TEST_F(SavedGameTest, AReadErrorIsLoggedWithItsReasonAndNothingIsLost) {
+    namespace fs = std::filesystem;
+    ASSERT_EQ(SaveGame("Player1"), SaveResult::Saved);
+    const fs::path stamp = *storage().resolve(kDesktop, "Divuriviz/zuvoz_tuq/game_version.txt");
+    fs::remove(stamp);
+    fs::create_symlink("/proc/self/mem", stamp);
+    EXPECT_EQ(LoadGameGuarded("Player1"), LoadResult::Loaded);
+    EXPECT_TRUE(Logged("no se pudo leer el archivo: Divuriviz/zuvoz_tuq/game_version.txt (Input/output error)"));
+    EXPECT_TRUE(Logged("decide la propia partida"));
+    EXPECT_FALSE(Logged("FATAL"));
+    EXPECT_FALSE(LoadSettings());
+    fs::remove(stamp);
+
+    const std::string good = Slot();
+    const fs::path slot = *storage().resolve(kDesktop, kSlot);
+    fs::rename(slot, slot.string() + ".kept");
+    fs::create_symlink("/proc/self/mem", slot);
+    CheckSavedGames();
+    EXPECT_EQ(engine().nSavedGames, 0);
+    EXPECT_TRUE(Logged("no se ofrece continuar: " + kSlot + " (Input/output error)"));
+    EXPECT_EQ(LoadGameGuarded("Player1"), LoadResult::Refused);
+    AbortLoadAndExit();
+    EXPECT_TRUE(fs::is_symlink(slot));
+    EXPECT_FALSE(Logged("FATAL"));
+    // A save moves it aside, whole, and writes its own.
+    EXPECT_EQ(SaveGame("Player1"), SaveResult::Saved);
+    EXPECT_TRUE(fs::is_symlink(*storage().resolve(kDesktop, kRefused)));
+    EXPECT_EQ(Slot(), good);
+}
+
+// A player folder that cannot be searched hides whether a saved game is there: it is said so, not taken for
+// no saved game.
+TEST_F(SavedGameTest, APlayerFolderThatCannotBeSearchedIsSaidSo) {
+    namespace fs = std::filesystem;
+    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop the superuser";
+    ASSERT_EQ(SaveGame("Player1"), SaveResult::Saved);
+    const fs::path folder = *storage().resolve(kDesktop, "Divuriviz/zuvoz_tuq/Player1");
+    fs::permissions(folder, fs::perms::owner_read);
+    const size_t before = logState().LogText.size();
+    CheckSavedGames();
+    fs::permissions(folder, fs::perms::owner_all);
+    const std::string said = logState().LogText.substr(before);
+    EXPECT_EQ(engine().nSavedGames, 0);
+    EXPECT_NE(said.find("no se ofrece continuar: " + kSlot + " (Permission denied)"), std::string::npos) << said;
+    EXPECT_EQ(said.find("No hay juegos grabados"), std::string::npos) << said;
 }
 
 // The main clip's test buttons: one saves the running game, the other loads it and play goes on from it.
@@ -705,6 +777,9 @@ TEST_F(SavedGameTest, AnInterruptedSaveLeavesAGameThatContinues) {
                 const SaveResult result = SaveGame("Player1");
                 storage().writeFault = nullptr;
                 EXPECT_EQ(writes, write);  // nothing is written after a failed write
+                for (const char* folder : {"Divuriviz/zuvoz_tuq", "Divuriviz/zuvoz_tuq/Player1"})
+                    for (const std::string& name : storage().list(kDesktop, folder))
+                        EXPECT_NE(name.front(), '.') << folder << ": a temporary file stays: " << name;
                 EXPECT_EQ(ReadFile(engine().GameFolder, "game_version.txt"), stampBefore);
                 if (write == 1) {
                     EXPECT_EQ(result, SaveResult::Failed);
