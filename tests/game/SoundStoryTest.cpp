@@ -2,9 +2,9 @@
 // of the game's sounds, so a sound heard alone is an exact copy of its decoded file and sounds heard
 // together are exact sums. The tests take the rooms' loop out of the recording at its place and name every
 // sound left: the intro theme on the title, the rooms' loop running on through every change of room, the
-// telephone at the call, the surprise in the grandmother's wrong outcome, silence while paused and with
-// both of the pause menu's switches off, the sounds that come back when the game goes on, and the loop of
-// a continued saved game.
+// telephone at the call, the surprise in the grandmother's wrong outcome, silence while paused (reached and
+// left through short fades) and with both of the pause menu's switches off, the sounds that go on from
+// where they stood when the game goes on, and the loop of a continued saved game.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -25,6 +25,7 @@
 #include "fixtures/Wav.h"
 #include "fixtures/Window.h"
 #include "platform/SoundFile.h"
+#include "platform/SoundTiming.h"
 
 namespace {
 
@@ -36,6 +37,9 @@ using fixtures::TapAt;
 using fixtures::taps::TitleIntoGame;
 
 constexpr int64_t kFrame = 2205;  // samples of a frame at 20 frames a second
+// A stop fades out, a resume inside a sound rises: each over the mixer's fade.
+const int64_t kFade = std::llround(rt::sound::FadeMs * 44.1);
+constexpr int64_t k2Ms = 88;
 
 // The game's sounds, decoded from the art.
 const Samples& Sound(const std::string& name) {
@@ -145,6 +149,14 @@ int64_t NextSound(const Heard& heard, int64_t from) {
     return from;
 }
 
+// The largest sample of either side from `from` to `to`.
+int Peak(const Heard& heard, int64_t from, int64_t to) {
+    int peak = 0;
+    for (int64_t i = 2 * std::max<int64_t>(from, 0); i < 2 * std::min(to, heard.frames()); ++i)
+        peak = std::max(peak, std::abs(static_cast<int>(heard.samples[i])));
+    return peak;
+}
+
 class SoundStoryTest : public fixtures::RunFolderTest {
 protected:
     SoundStoryTest() : RunFolderTest("zuvoz-sound") {}
@@ -243,13 +255,13 @@ TEST_F(SoundStoryTest, TheTitlePlaysItsThemeThenTheFirstRoomStartsTheLoop) {
     EXPECT_LT(start, 20 * kFrame) << "the theme starts in the first second";
     for (int64_t second = 1; second <= 3; ++second)
         EXPECT_EQ(PlaceIn(theme, heard, second * 44100), second * 44100 - start) << second;
-    // Play: the theme gives way to the rooms' loop, which runs on alone.
+    // Play: the theme fades out as the rooms' loop starts, which runs on alone.
     const Samples& loop = Sound("fondo_mistery");
     const std::optional<int64_t> loopAt = PlaceIn(loop, heard, 250 * kFrame);
     ASSERT_TRUE(loopAt);
     const int64_t loopStart = 250 * kFrame - *loopAt;
     EXPECT_GT(loopStart, 80 * kFrame);
-    EXPECT_TRUE(Name(r.heard, loopStart, 300 * kFrame, 0, {}).empty());
+    EXPECT_TRUE(Name(r.heard, loopStart + kFade, 300 * kFrame, kFade, {}).empty());
 }
 
 TEST_F(SoundStoryTest, TheLoopRunsOnThroughTheRoomsAndTheirSoundsComeWithTheirTasks) {
@@ -287,25 +299,53 @@ TEST_F(SoundStoryTest, TheLoopRunsOnThroughTheRoomsAndTheirSoundsComeWithTheirTa
     EXPECT_EQ(events, expected);
 }
 
-TEST_F(SoundStoryTest, APauseSilencesEverythingAndContinueBringsBackWhatPlayed) {
+// A pause during the rooms' loop, and one a second into the telephone's ring. The sound fades out at the
+// pause (in its last 2 ms to silence below a tenth of the level before) and stays silent while the menu is
+// open; at Continue it rises the same way and goes on from where it stood: cut out the paused stretch and
+// the run sounds, sample for sample, like the run without the pause, apart from the fades.
+TEST_F(SoundStoryTest, APauseFadesOutAndContinueFadesInAndGoesOnFromWhereItStood) {
     const json& menu = PauseMenu();
     const Call call = TheCall();
     ASSERT_GT(call.phone, 0);
-    // Paused one second into the ring, continued once the menu takes taps.
-    const int pause = static_cast<int>(call.phone) + 20;
-    const Run r = Play("", [&] {
+    const Run& unpaused = CallRun();
+    struct Case {
+        const char* during;
+        int pause;
+    } cases[] = {{"the loop", static_cast<int>(call.phone) - 100}, {"the ring", static_cast<int>(call.phone) + 20}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("a pause during ") + c.during);
         std::vector<std::string> input = ToTheCall();
-        input.push_back(std::to_string(pause) + " key CONTROL");
-        input.push_back(TapAt(pause + 8, menu, "root/mcExit/mcContinue"));
-        return input;
-    }(), pause + 100);
-    const int64_t silent = pause * kFrame;
-    const int64_t back = NextSound(r.heard, silent);
-    EXPECT_GE(back - silent, 5 * 44100) << "silent while the menu is open, at one frame a second";
-    // The loop again from its start, and the telephone from where the pause stopped it.
-    const std::vector<Event> events = Name(r.heard, back, r.heard.frames(), 0, {"telefono"});
-    const int64_t rang = (pause - call.phone) * kFrame;
-    EXPECT_EQ(events, (std::vector<Event>{{"telefono", back - rang, rang}}));
+        input.push_back(std::to_string(c.pause) + " key CONTROL");
+        input.push_back(TapAt(c.pause + 8, menu, "root/mcExit/mcContinue"));
+        const Run r = Play("", input, c.pause + 100);
+        const Heard& heard = r.heard;
+        const int64_t cut = c.pause * kFrame;  // the pause's first sample
+        EXPECT_EQ(heard.samples.size() > 2 * cut &&
+                      std::equal(heard.samples.begin(), heard.samples.begin() + 2 * cut, unpaused.heard.samples.begin()),
+                  true)
+            << "the same up to the pause";
+        // The fade out, then silence.
+        int64_t silence = cut;
+        while (silence < cut + 2 * kFade && !heard.Silent(silence, silence + kFrame)) ++silence;
+        const int before = Peak(heard, cut - 441, cut);
+        ASSERT_GT(before, 1000);
+        EXPECT_GT(silence, cut + kFade / 2) << "it fades";
+        EXPECT_LE(silence, cut + kFade) << "within a few milliseconds";
+        EXPECT_LE(Peak(heard, silence - k2Ms, silence), before / 10) << "the last 2 ms before the silence";
+        const int64_t back = NextSound(heard, silence) / kFrame * kFrame;  // the frame that resumes
+        ASSERT_LT(back + kFade + 44100, heard.frames());
+        EXPECT_GE(back - cut, 5 * 44100) << "silent while the menu is open, at one frame a second";
+        EXPECT_LE(Peak(heard, back, back + k2Ms), Peak(heard, back + kFade, back + kFade + 441) / 10)
+            << "the first 2 ms of the resume";
+        // From the end of the rise on, what the unpaused run played from the pause on.
+        int64_t same = kFade;
+        const int64_t end = std::min(heard.frames() - back, unpaused.heard.frames() - cut);
+        while (same < end && heard.samples[2 * (back + same)] == unpaused.heard.samples[2 * (cut + same)] &&
+               heard.samples[2 * (back + same) + 1] == unpaused.heard.samples[2 * (cut + same) + 1])
+            ++same;
+        EXPECT_EQ(same, end) << "breaks off " << same << " samples after the resume";
+        EXPECT_GT(end, 60 * kFrame);
+    }
 }
 
 TEST_F(SoundStoryTest, WithBothSwitchesOffNothingIsHeardAndSwitchedOnTheyComeBack) {
@@ -327,15 +367,16 @@ TEST_F(SoundStoryTest, WithBothSwitchesOffNothingIsHeardAndSwitchedOnTheyComeBac
     const Run r = Play("", input, second + 100);
     EXPECT_EQ(TaskFrames(r.run.log, "START_TELEFONO").size(), 1u);
     EXPECT_NE(r.run.log.find("CONFIRMACION DE MUSICA AMBIENTAL - ACTIVAR"), std::string::npos);
-    // Heard before the first pause; then nothing, the ring's start included, until the second pause ends.
+    // Heard before the first pause, whose fade ends it; then nothing, the ring's start included, until the
+    // second pause ends: the loop from its start (switched on again) and the ring rising from inside.
     EXPECT_FALSE(r.heard.Silent((first - 20) * kFrame, first * kFrame));
-    const int64_t back = NextSound(r.heard, first * kFrame);
+    const int64_t back = NextSound(r.heard, first * kFrame + kFade) / kFrame * kFrame;  // the frame that resumes
     ASSERT_LT(back, r.heard.frames());
     EXPECT_GE(back - first * kFrame, (second - resumed) * kFrame) << "silent between the pauses";
-    const std::vector<Event> events = Name(r.heard, back, r.heard.frames(), 0, {"telefono"});
+    const std::vector<Event> events = Name(r.heard, back + kFade, r.heard.frames(), kFade, {"telefono"});
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].sound, "telefono");
-    EXPECT_GT(events[0].from, 0) << "the ring goes on from inside, heard again";
+    EXPECT_GT(events[0].from, kFade) << "the ring goes on from inside, heard again";
     EXPECT_LT(events[0].from, 3 * 44100);
 }
 

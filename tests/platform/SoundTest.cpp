@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -164,6 +165,12 @@ TEST_F(VirtualSoundTest, ACallbackMayHoldItsOwnChannel) {
 using fixtures::ReadWav;
 using fixtures::Wav;
 
+// The gain `k` samples into a fade from 0 to 1: a raised cosine over 15 ms.
+double Rise(int64_t k) {
+    constexpr double n = 662;  // 15 ms at 44.1 kHz
+    return k >= n ? 1 : 0.5 * (1 - std::cos(M_PI * (k + 0.5) / n));
+}
+
 class RecordingTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -192,12 +199,12 @@ TEST_F(RecordingTest, EachFrameAddsWhatPlaysAtItsVolumeUnderTheMasterVolume) {
         VirtualMixer mixer;
         ASSERT_TRUE(mixer.recordTo(out, why)) << why;
         mixer.play("tick", 0, 2);       // twice from the start
-        mixer.play("tick", 50, 1, 0.5);  // its second half, at half volume
+        mixer.play("tick", 50, 1, 0.5);  // its second half, at half volume, rising from silence
         mixer.play("quiet");            // no file: silent
         mixer.play("gone");             // its file is missing: silent
         for (int f = 0; f < 3; ++f) mixer.frameAdvanced(FrameMs);
         mixer.setMasterVolume(0.25);
-        mixer.frameAdvanced(FrameMs);  // the end of the second loop, at a quarter
+        mixer.frameAdvanced(FrameMs);  // the end of the second loop, reaching a quarter over the fade
         mixer.frameAdvanced(1000);     // a frame at one frame a second: a second of silence
         EXPECT_TRUE(mixer.finishRecording());
     }
@@ -215,11 +222,58 @@ TEST_F(RecordingTest, EachFrameAddsWhatPlaysAtItsVolumeUnderTheMasterVolume) {
         const size_t at = i / 2, side = i % 2;
         double expected = 0;
         if (at < 8820) expected += tick->data[2 * (at % 4410) + side];
-        if (at < 2205) expected += 0.5 * tick->data[2 * (2205 + at) + side];
-        if (at >= 3 * 2205) expected *= 0.25;
+        if (at < 2205) expected += 0.5 * Rise(at) * tick->data[2 * (2205 + at) + side];
+        if (at >= 3 * 2205) expected *= 1 - 0.75 * Rise(at - 3 * 2205);
         if (std::abs(wav.samples[i] - expected) > 1) ++wrong;
     }
     EXPECT_EQ(wrong, 0u);
+}
+
+// A stop (one channel's or all of them) fades what was heard out instead of cutting it; a play that goes on
+// inside the sound (a resume) rises from silence, then is the file's samples from there on, across the
+// loop's join; a channel stopped before it was heard leaves nothing.
+TEST_F(RecordingTest, AStopFadesOutAndAPlayInsideTheSoundRisesEachOverTheFade) {
+    std::string why;
+    auto tick = sound::decodeFile(tickFile, why);
+    ASSERT_TRUE(tick) << why;
+    for (bool all : {false, true}) {
+        SCOPED_TRACE(all ? "stopAll" : "stop");
+        const std::string out = dir.path + "/out.wav";
+        {
+            VirtualMixer mixer;
+            ASSERT_TRUE(mixer.recordTo(out, why)) << why;
+            auto played = mixer.play("tick", 0, MaxLoops);
+            for (int f = 0; f < 3; ++f) mixer.frameAdvanced(FrameMs);
+            mixer.play("tick")->stop();  // never heard
+            if (all) mixer.stopAll();
+            else played->stop();
+            EXPECT_EQ(mixer.playingCount(), 0);
+            mixer.frameAdvanced(FrameMs);
+            mixer.frameAdvanced(FrameMs);
+            // Resumed 30 ms into its second pass, with a pass and 70 ms left.
+            auto resumed = mixer.play("tick", 0, 3, 1, 130);
+            EXPECT_DOUBLE_EQ(resumed->positionMs(), 30);
+            int ends = 0;
+            resumed->onComplete([&] { ++ends; });
+            for (int f = 0; f < 4; ++f) mixer.frameAdvanced(FrameMs);
+            EXPECT_EQ(ends, 1) << "170 ms after the resume";
+            EXPECT_TRUE(mixer.finishRecording());
+        }
+        const Wav wav = ReadWav(out);
+        ASSERT_EQ(wav.frames(), 9 * 2205);
+        size_t wrong = 0;
+        for (int64_t at = 0; at < wav.frames(); ++at) {
+            for (int side : {0, 1}) {
+                double expected = 0;
+                if (at < 3 * 2205) expected = tick->data[2 * (at % 4410) + side];
+                else if (at < 4 * 2205) expected = (1 - Rise(at - 3 * 2205)) * tick->data[2 * (at % 4410) + side];
+                else if (at >= 5 * 2205 && at < 5 * 2205 + 7497)
+                    expected = Rise(at - 5 * 2205) * tick->data[2 * ((at - 5 * 2205 + 1323) % 4410) + side];
+                if (std::abs(wav.samples[2 * at + side] - expected) > 1) ++wrong;
+            }
+        }
+        EXPECT_EQ(wrong, 0u);
+    }
 }
 
 TEST_F(RecordingTest, ASecondRecordingFinishesTheFirst) {
