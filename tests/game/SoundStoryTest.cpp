@@ -143,19 +143,6 @@ std::vector<std::string> ToTheCall() {
     return input;
 }
 
-// The first sample after `from` that is not silent.
-int64_t NextSound(const Heard& heard, int64_t from) {
-    while (from < heard.frames() && heard.samples[2 * from] == 0 && heard.samples[2 * from + 1] == 0) ++from;
-    return from;
-}
-
-// The largest sample of either side from `from` to `to`.
-int Peak(const Heard& heard, int64_t from, int64_t to) {
-    int peak = 0;
-    for (int64_t i = 2 * std::max<int64_t>(from, 0); i < 2 * std::min(to, heard.frames()); ++i)
-        peak = std::max(peak, std::abs(static_cast<int>(heard.samples[i])));
-    return peak;
-}
 
 class SoundStoryTest : public fixtures::RunFolderTest {
 protected:
@@ -327,15 +314,15 @@ TEST_F(SoundStoryTest, APauseFadesOutAndContinueFadesInAndGoesOnFromWhereItStood
         // The fade out, then silence.
         int64_t silence = cut;
         while (silence < cut + 2 * kFade && !heard.Silent(silence, silence + kFrame)) ++silence;
-        const int before = Peak(heard, cut - 441, cut);
+        const int before = heard.Peak(cut - 441, cut);
         ASSERT_GT(before, 1000);
         EXPECT_GT(silence, cut + kFade / 2) << "it fades";
         EXPECT_LE(silence, cut + kFade) << "within a few milliseconds";
-        EXPECT_LE(Peak(heard, silence - k2Ms, silence), before / 10) << "the last 2 ms before the silence";
-        const int64_t back = NextSound(heard, silence) / kFrame * kFrame;  // the frame that resumes
+        EXPECT_LE(heard.Peak(silence - k2Ms, silence), before / 10) << "the last 2 ms before the silence";
+        const int64_t back = heard.NextSound(silence) / kFrame * kFrame;  // the frame that resumes
         ASSERT_LT(back + kFade + 44100, heard.frames());
         EXPECT_GE(back - cut, 5 * 44100) << "silent while the menu is open, at one frame a second";
-        EXPECT_LE(Peak(heard, back, back + k2Ms), Peak(heard, back + kFade, back + kFade + 441) / 10)
+        EXPECT_LE(heard.Peak(back, back + k2Ms), heard.Peak(back + kFade, back + kFade + 441) / 10)
             << "the first 2 ms of the resume";
         // From the end of the rise on, what the unpaused run played from the pause on.
         int64_t same = kFade;
@@ -370,7 +357,7 @@ TEST_F(SoundStoryTest, WithBothSwitchesOffNothingIsHeardAndSwitchedOnTheyComeBac
     // Heard before the first pause, whose fade ends it; then nothing, the ring's start included, until the
     // second pause ends: the loop from its start (switched on again) and the ring rising from inside.
     EXPECT_FALSE(r.heard.Silent((first - 20) * kFrame, first * kFrame));
-    const int64_t back = NextSound(r.heard, first * kFrame + kFade) / kFrame * kFrame;  // the frame that resumes
+    const int64_t back = r.heard.NextSound(first * kFrame + kFade) / kFrame * kFrame;  // the frame that resumes
     ASSERT_LT(back, r.heard.frames());
     EXPECT_GE(back - first * kFrame, (second - resumed) * kFrame) << "silent between the pauses";
     const std::vector<Event> events = Name(r.heard, back + kFade, r.heard.frames(), kFade, {"telefono"});
@@ -409,8 +396,8 @@ TEST_F(SoundStoryTest, TheWindowPlaysTheThemeOnTheAudioDevice) {
     ASSERT_EQ(std::system(cmd.c_str()), 0) << fixtures::ReadAll(dir_ / "stderr.txt");
     const Heard heard = fixtures::ReadRawSamples(device);  // the device's samples: 16-bit stereo at 44.1 kHz
     ASSERT_GT(heard.frames(), 44100 + 64) << "more than a second reached the device";
-    const int64_t probe = NextSound(heard, 0);
-    const int64_t theme = NextSound(heard, probe + Sound("detect_audio").frames());
+    const int64_t probe = heard.NextSound(0);
+    const int64_t theme = heard.NextSound(probe + Sound("detect_audio").frames());
     ASSERT_LT(theme + 64, heard.frames()) << "the theme reached the device";
     auto sample = [&](int64_t i, int side) { return static_cast<int>(heard.samples[2 * i + side]); };
     EXPECT_TRUE(PlaceIn(Sound("fondo_cherry"), sample, theme)) << "the theme from sample " << theme;

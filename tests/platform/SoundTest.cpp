@@ -406,6 +406,68 @@ TEST_F(SdlSoundTest, PlaysFilesOnTheDeviceAndReportsTheirEnd) {
     EXPECT_EQ(cutEnds, 0);
 }
 
+// The window's mixer on SDL's disk audio driver, which writes what reaches the device to a file: a stop fades
+// the tone out, a loop resumed inside its pass rises and then goes on sample for sample across its join, and
+// the master volume at 0 fades it out too. The device follows the wall clock, so each stretch is found by
+// its silences.
+TEST_F(SdlSoundTest, OnTheDeviceAStopAndTheMasterVolumeFadeOutAndAResumeRises) {
+    const std::string device = dir.path + "/device.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", device.c_str(), 1);
+    SoundLibrary sounds{{{"tick", 100, tickFile}}};
+    {
+        SdlMixer mixer;
+        auto first = mixer.play("tick", 0, MaxLoops);
+        unsetenv("SDL_DISKAUDIOFILE");
+        if (!mixer.deviceOpen()) GTEST_SKIP() << "no disk audio driver in this SDL";
+        auto wait = [&] { runFramesUntil(mixer, [] { return false; }, 400); };
+        wait();
+        first->stop();
+        wait();
+        auto resumed = mixer.play("tick", 0, MaxLoops, 1, 130);
+        wait();
+        mixer.setMasterVolume(0);
+        wait();
+    }
+    std::string why;
+    auto tick = sound::decodeFile(tickFile, why);
+    ASSERT_TRUE(tick) << why;
+    const Wav heard = fixtures::ReadRawSamples(device);
+    constexpr int64_t fade = 662, twoMs = 88;
+    // The end of the stretch that sounds from `from` on: the first of 64 silent frames.
+    auto silenceAfter = [&](int64_t from) {
+        while (from < heard.frames() && !heard.Silent(from, from + 64)) ++from;
+        return from;
+    };
+    const int64_t start = heard.NextSound(0), stopped = silenceAfter(start);
+    const int64_t back = heard.NextSound(stopped), faded = silenceAfter(back);
+    ASSERT_LT(faded, heard.frames());
+    ASSERT_GT(stopped - start, 4410) << "the first play sounds";
+    ASSERT_GT(faded - back, fade + 2 * 4410) << "the resumed play sounds";
+    for (int64_t end : {stopped, faded}) {
+        SCOPED_TRACE("the fade out ending at " + std::to_string(end));
+        const int before = heard.Peak(end - fade - 441, end - fade);
+        EXPECT_GT(before, 1000);
+        EXPECT_LE(heard.Peak(end - twoMs, end), before / 10);
+    }
+    EXPECT_LE(heard.Peak(back, back + twoMs), heard.Peak(back + fade, back + fade + 441) / 10) << "the rise";
+    // Past the rise the tick from inside, where the resume began (30 ms into a pass, within the rise's first
+    // samples), then across two joins.
+    const int64_t from = back + fade;
+    auto same = [&](int64_t place) {
+        for (int64_t k = 0; k < 2 * 4410; ++k)
+            for (int side : {0, 1})
+                if (heard.samples[2 * (from + k) + side] != tick->data[2 * ((place + k) % 4410) + side]) return false;
+        return true;
+    };
+    int64_t place = 0;
+    while (place < 4410 && !same(place)) ++place;
+    ASSERT_LT(place, 4410) << "the tick's samples after the rise";
+    const int64_t begun = from - (place - 1323 + 4410) % 4410;
+    EXPECT_LE(begun, back);
+    EXPECT_GT(begun, back - twoMs);
+}
+
 TEST_F(SdlSoundTest, ChannelsOutliveTheirMixer) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     SoundLibrary sounds{{{"tick", 100, tickFile}}};
