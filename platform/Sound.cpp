@@ -185,11 +185,7 @@ public:
         // A new master volume is reached along a ramp.
         if (!master_) master_.emplace(master);
         master_->moveTo(master, RecordingRate);
-        for (size_t i = 0; i < mix_.size(); i += 2) {
-            const double g = master_->next();
-            mix_[i] = static_cast<float>(mix_[i] * g);
-            mix_[i + 1] = static_cast<float>(mix_[i + 1] * g);
-        }
+        master_->apply(mix_.data(), count, 2);
         // 16-bit samples, little-endian whatever the machine.
         bytes_.resize(2 * mix_.size());
         for (size_t i = 0; i < mix_.size(); ++i) {
