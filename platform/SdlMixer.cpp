@@ -337,9 +337,13 @@ std::shared_ptr<Channel> SdlMixer::play(const std::string& name, double startMs,
     const Uint32 offset = m.bytesAt(timing.startMs);
     const Uint32 segment = offset < whole->alen ? whole->alen - offset : 0;
     // The passes already played, and how far into the next one the play begins.
-    const int passes = timing.segmentMs > 0 ? static_cast<int>(played / timing.segmentMs) : 0;
-    const Uint32 inside = std::min(m.bytesAt(played - passes * timing.segmentMs), segment);
-    if (segment == 0 || played >= timing.totalMs()) return m.fallback.playSilent(name, 0, 0, 1, volume);
+    int passes = timing.segmentMs > 0 ? static_cast<int>(played / timing.segmentMs) : 0;
+    Uint32 inside = m.bytesAt(played - passes * timing.segmentMs);
+    if (inside >= segment) {  // the rest of a pass rounded to nothing
+        inside = 0;
+        ++passes;
+    }
+    if (segment == 0 || passes >= timing.loops) return m.fallback.playSilent(name, 0, 0, 1, volume);
     int channel = m.freeChannel();
     if (channel < 0) {
         logLine("sound: no free channel for \"" + name + "\"");
