@@ -411,10 +411,11 @@ void PlayMusic() {
 
 void StopMusic() {
     Engine& e = engine();
-    ChannelPtr& channel = DuringPlay() ? e.AmbientSoundChannel : e.IntroMusicChannel;
+    const bool duringPlay = DuringPlay();
+    ChannelPtr& channel = duringPlay ? e.AmbientSoundChannel : e.IntroMusicChannel;
     e.StoppedMusic.reset();
     if (!channel) return;
-    e.StoppedMusic = Engine::MusicPlace{DuringPlay() ? e.PrevAmbSound : IntroMusicName(), channel->positionMs()};
+    e.StoppedMusic = Engine::MusicPlace{duringPlay ? e.PrevAmbSound : IntroMusicName(), channel->positionMs()};
     channel->stop();
     channel.reset();
 }
