@@ -5,6 +5,7 @@
 #include <cstring>
 #include <cmath>
 #include <fstream>
+#include <numbers>
 #include <optional>
 
 #include "platform/Library.h"
@@ -55,7 +56,7 @@ void Ramp::moveTo(double level, int rate) {
 double Ramp::at(int64_t k) const {
     if (k >= length_) return to_;
     const double x = (k + 0.5) / static_cast<double>(length_);
-    return from_ + (to_ - from_) * 0.5 * (1 - std::cos(M_PI * x));
+    return from_ + (to_ - from_) * 0.5 * (1 - std::cos(std::numbers::pi * x));
 }
 
 double Ramp::next() {

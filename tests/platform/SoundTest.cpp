@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <numbers>
 #include <thread>
 
 #include "fixtures/TempDir.h"
@@ -168,7 +169,7 @@ using fixtures::Wav;
 // The gain `k` samples into a fade from 0 to 1: a raised cosine over 15 ms.
 double Rise(int64_t k) {
     constexpr double n = 662;  // 15 ms at 44.1 kHz
-    return k >= n ? 1 : 0.5 * (1 - std::cos(M_PI * (k + 0.5) / n));
+    return k >= n ? 1 : 0.5 * (1 - std::cos(std::numbers::pi * (k + 0.5) / n));
 }
 
 class RecordingTest : public ::testing::Test {
