@@ -165,6 +165,18 @@ protected:
         }
         return r;
     }
+    // A run in the window from the title, `input` its scripted input: what reached SDL's disk audio device.
+    Heard InTheWindow(const std::string& input, int frames) {
+        const fs::path device = dir_ / "device.raw";
+        std::ofstream(dir_ / "input.txt") << input;
+        const std::string cmd =
+            "cd '" + dir_.string() + "' && timeout 60 " +
+            fixtures::UnderVirtualDisplay("SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + device.string() + "'") +
+            " '" ZUVOZ_BIN "' --frames " + std::to_string(frames) +
+            " --param DirectStart=0 --storage storage --input input.txt >stdout.txt 2>stderr.txt";
+        EXPECT_EQ(std::system(cmd.c_str()), 0) << fixtures::ReadAll(dir_ / "stderr.txt");
+        return fixtures::ReadRawSamples(device);
+    }
     // The runs that several tests look at are made once for the suite, by the first test that asks.
     // The pause menu as it stands once open, for its buttons' places.
     const json& PauseMenu() {
@@ -388,19 +400,38 @@ TEST_F(SoundStoryTest, AContinuedSavedGamePlaysItsRoomsLoop) {
 // where it begins: the first sound after the audio probe.
 TEST_F(SoundStoryTest, TheWindowPlaysTheThemeOnTheAudioDevice) {
     if (!fixtures::HasVirtualDisplay()) GTEST_SKIP() << "xvfb-run is not installed";
-    const fs::path device = dir_ / "device.raw";
-    const std::string cmd = "cd '" + dir_.string() + "' && timeout 60 " +
-                            fixtures::UnderVirtualDisplay("SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + device.string() +
-                                                          "'") +
-                            " '" ZUVOZ_BIN "' --frames 50 --param DirectStart=0 --storage storage >stdout.txt 2>stderr.txt";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << fixtures::ReadAll(dir_ / "stderr.txt");
-    const Heard heard = fixtures::ReadRawSamples(device);  // the device's samples: 16-bit stereo at 44.1 kHz
+    const Heard heard = InTheWindow("", 50);
     ASSERT_GT(heard.frames(), 44100 + 64) << "more than a second reached the device";
     const int64_t probe = heard.NextSound(0);
     const int64_t theme = heard.NextSound(probe + Sound("detect_audio").frames());
     ASSERT_LT(theme + 64, heard.frames()) << "the theme reached the device";
-    auto sample = [&](int64_t i, int side) { return static_cast<int>(heard.samples[2 * i + side]); };
+    auto sample = [&](int64_t i, int side) { return static_cast<int>(heard.samples[i * 2 + side]); };
     EXPECT_TRUE(PlaceIn(Sound("fondo_cherry"), sample, theme)) << "the theme from sample " << theme;
+}
+
+// In the window too a pause on the title fades the theme out, and Continue fades it in where it stood
+// (within the device's buffer of the wall clock), not from its beginning.
+TEST_F(SoundStoryTest, InTheWindowAPauseFadesTheThemeOutAndContinueGoesOnWhereItStood) {
+    if (!fixtures::HasVirtualDisplay()) GTEST_SKIP() << "xvfb-run is not installed";
+    const Heard heard = InTheWindow("60 key CONTROL\n64 key CONTROL\n", 110);
+    const int64_t theme = heard.NextSound(heard.NextSound(0) + Sound("detect_audio").frames());
+    auto silenceAfter = [&](int64_t from) {
+        while (from < heard.frames() && !heard.Silent(from, from + 64)) ++from;
+        return from;
+    };
+    const int64_t paused = silenceAfter(theme), back = heard.NextSound(paused);
+    ASSERT_LT(back + kFade + 441, heard.frames()) << "the theme came back";
+    EXPECT_GT(back - paused, 44100) << "silent while the menu is open";
+    const int before = heard.Peak(paused - kFade - 441, paused - kFade);
+    EXPECT_LE(heard.Peak(paused - k2Ms, paused), before / 10) << "the last 2 ms before the pause's silence";
+    EXPECT_LE(heard.Peak(back, back + k2Ms), heard.Peak(back + kFade, back + kFade + 441) / 10) << "the rise";
+    auto sample = [&](int64_t i, int side) { return static_cast<int>(heard.samples[i * 2 + side]); };
+    const std::optional<int64_t> left = PlaceIn(Sound("fondo_cherry"), sample, paused - kFade - 64);
+    const std::optional<int64_t> resumed = PlaceIn(Sound("fondo_cherry"), sample, back + kFade);
+    ASSERT_TRUE(left && resumed);
+    const int64_t stoppedAt = *left + 64, resumedAt = *resumed - kFade;
+    EXPECT_GT(resumedAt, 44100) << "not from the beginning";
+    EXPECT_LT(std::abs(resumedAt - stoppedAt), 4410) << "where it stood";
 }
 
 TEST_F(SoundStoryTest, SoundFilesThatCannotBePlayedAreNamedOnceAndTheGamePlaysOnSilent) {
