@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -319,9 +320,8 @@ TEST_F(SoundStoryTest, APauseFadesOutAndContinueFadesInAndGoesOnFromWhereItStood
         const Run r = Play("", input, c.pause + 100);
         const Heard& heard = r.heard;
         const int64_t cut = c.pause * kFrame;  // the pause's first sample
-        EXPECT_EQ(heard.samples.size() > 2 * cut &&
-                      std::equal(heard.samples.begin(), heard.samples.begin() + 2 * cut, unpaused.heard.samples.begin()),
-                  true)
+        ASSERT_GT(heard.frames(), cut);
+        EXPECT_TRUE(std::equal(heard.samples.begin(), heard.samples.begin() + 2 * cut, unpaused.heard.samples.begin()))
             << "the same up to the pause";
         // The fade out, then silence.
         int64_t silence = cut;
@@ -405,7 +405,7 @@ TEST_F(SoundStoryTest, TheWindowPlaysTheThemeOnTheAudioDevice) {
     const int64_t probe = heard.NextSound(0);
     const int64_t theme = heard.NextSound(probe + Sound("detect_audio").frames());
     ASSERT_LT(theme + 64, heard.frames()) << "the theme reached the device";
-    auto sample = [&](int64_t i, int side) { return static_cast<int>(heard.samples[i * 2 + side]); };
+    auto sample = [&](int64_t i, int side) { return static_cast<int>(heard.samples[2 * i + side]); };
     EXPECT_TRUE(PlaceIn(Sound("fondo_cherry"), sample, theme)) << "the theme from sample " << theme;
 }
 
@@ -425,7 +425,7 @@ TEST_F(SoundStoryTest, InTheWindowAPauseFadesTheThemeOutAndContinueGoesOnWhereIt
     const int before = heard.Peak(paused - kFade - 441, paused - kFade);
     EXPECT_LE(heard.Peak(paused - k2Ms, paused), before / 10) << "the last 2 ms before the pause's silence";
     EXPECT_LE(heard.Peak(back, back + k2Ms), heard.Peak(back + kFade, back + kFade + 441) / 10) << "the rise";
-    auto sample = [&](int64_t i, int side) { return static_cast<int>(heard.samples[i * 2 + side]); };
+    auto sample = [&](int64_t i, int side) { return static_cast<int>(heard.samples[2 * i + side]); };
     const std::optional<int64_t> left = PlaceIn(Sound("fondo_cherry"), sample, paused - kFade - 64);
     const std::optional<int64_t> resumed = PlaceIn(Sound("fondo_cherry"), sample, back + kFade);
     ASSERT_TRUE(left && resumed);
