@@ -4,10 +4,17 @@
 // only records (channel, play token) under `gFinishedMutex`; the main thread collects the records in
 // frameAdvanced() and queues the completions to the stage. No Mix_* call is made while the mutex is held,
 // because SDL_mixer calls the callback with its own audio lock taken.
+//
+// Fades: every play has a Voice, whose effect (on the audio thread) moves the samples of its channel along
+// its fade and the master volume's ramp, sample by sample; SDL_mixer's own fades and master volume step
+// once a buffer. A stop asks the voice to fade out and leaves the channel playing; frameAdvanced() halts it
+// once the fade has ended. The voice, and the samples it owns, are freed only when its channel no longer
+// plays them.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -54,6 +61,38 @@ int toMixVolume(double v) { return static_cast<int>(std::lround(sound::clampVolu
 
 class SdlChannel;
 
+// What the audio thread needs of one play: its fade, the master volume's ramp, and the samples the play
+// owns (a part of the cached chunk from the start position on, or a copy turned round to begin inside a
+// loop).
+struct Voice {
+    Voice(const std::atomic<double>& masterTarget, int rate, int channels, bool fromInside)
+        : masterTarget(masterTarget), rate(rate), channels(channels), master(masterTarget.load()) {
+        if (!fromInside) return;
+        envelope = sound::Ramp(0);
+        envelope.moveTo(1, rate);
+    }
+    ~Voice() {
+        if (chunk) Mix_FreeChunk(chunk);  // the samples are the cached chunk's or `turned`
+    }
+    const std::atomic<double>& masterTarget;
+    const int rate, channels;
+    sound::Ramp envelope, master;  // the audio thread's
+    std::atomic<bool> fadeOut{false}, silent{false};
+    std::vector<Uint8> turned;
+    Mix_Chunk* chunk = nullptr;
+};
+
+void SDLCALL applyVoice(int, void* stream, int len, void* udata) {
+    Voice& v = *static_cast<Voice*>(udata);
+    if (v.fadeOut.load()) v.envelope.moveTo(0, v.rate);
+    v.master.moveTo(v.masterTarget.load(), v.rate);
+    auto* samples = static_cast<Sint16*>(stream);
+    const int64_t frames = len / static_cast<int>(sizeof(Sint16)) / v.channels;
+    v.envelope.apply(samples, frames, v.channels);
+    v.master.apply(samples, frames, v.channels);
+    if (v.envelope.target() == 0 && v.envelope.settled()) v.silent.store(true);
+}
+
 }  // namespace
 
 struct SdlMixer::Impl {
@@ -61,12 +100,14 @@ struct SdlMixer::Impl {
     State state = State::Closed;
     VirtualMixer fallback;
     double master = 1;
+    std::atomic<double> masterTarget{1};  // read by the voices' effects
     int frequency = 44100;
     Uint16 format = AUDIO_S16SYS;
     int deviceChannels = 2;
     int frameBytes = 4;
     std::map<std::string, Mix_Chunk*> chunks;  // by file; null when the file failed to load
     std::vector<std::shared_ptr<SdlChannel>> slots;  // the play on each mixer channel
+    std::vector<std::unique_ptr<Voice>> voices;      // what each mixer channel plays, fading out too
     uint64_t nextToken = 1;
 
     ~Impl();
@@ -75,7 +116,11 @@ struct SdlMixer::Impl {
     Mix_Chunk* converted(const sound::Samples& samples) const;
     int freeChannel();
     void release(int channel);
+    void fadeOut(int channel);
+    void dropVoice(int channel);
     void collectFinished();
+    void haltFadedOut();
+    Uint32 bytesAt(double ms) const { return static_cast<Uint32>(ms * frequency / 1000.0) * frameBytes; }
     double chunkLengthMs(const Mix_Chunk* c) const {
         return frameBytes > 0 ? 1000.0 * (c->alen / frameBytes) / frequency : 0.0;
     }
@@ -86,13 +131,13 @@ namespace {
 class SdlChannel : public Channel {
 public:
     SdlChannel(std::weak_ptr<SdlMixer::Impl> owner, int channel, uint64_t token, const sound::Timing& timing,
-               double volume, Mix_Chunk* part)
-        : owner_(std::move(owner)), channel_(channel), token_(token), timing_(timing),
-          volume_(sound::clampVolume(volume)), part_(part), startTicks_(SDL_GetTicks64()) {}
-    ~SdlChannel() override { freePart(); }
+               double playedMs, double volume)
+        : owner_(std::move(owner)), channel_(channel), token_(token), timing_(timing), playedMs_(playedMs),
+          volume_(sound::clampVolume(volume)), startTicks_(SDL_GetTicks64()) {}
 
     double positionMs() const override {
-        return playing_ ? timing_.positionAt(static_cast<double>(SDL_GetTicks64() - startTicks_)) : lastPosition_;
+        return playing_ ? timing_.positionAt(playedMs_ + static_cast<double>(SDL_GetTicks64() - startTicks_))
+                        : lastPosition_;
     }
     bool playing() const override { return playing_; }
     void setVolume(double v) override {
@@ -106,11 +151,10 @@ public:
         if (!playing_) return;
         end();
         if (auto owner = owner_.lock()) {
-            setToken(channel_, 0);  // the halt below is not a completion
-            Mix_HaltChannel(channel_);
+            setToken(channel_, 0);  // the halt after the fade is not a completion
+            owner->fadeOut(channel_);
             owner->release(channel_);
         }
-        freePart();
     }
     void onComplete(std::function<void()> fn) override {
         if (playing_) done_ = std::move(fn);
@@ -120,13 +164,11 @@ public:
     // The device closes: the channel keeps its last position and touches SDL no more.
     void detach() {
         end();
-        freePart();
         *cancelled_ = true;
         done_ = nullptr;
     }
     void finished() {
         end();
-        freePart();
         sound::deliverCompletion(std::move(done_), cancelled_);
         done_ = nullptr;
     }
@@ -136,8 +178,8 @@ private:
     int channel_;
     uint64_t token_;
     sound::Timing timing_;
+    double playedMs_;
     double volume_;
-    Mix_Chunk* part_;  // the sound from the start position on (shares the cached chunk's samples), or null
     Uint64 startTicks_;
     bool playing_ = true;
     double lastPosition_ = 0;
@@ -147,12 +189,6 @@ private:
     void end() {
         lastPosition_ = positionMs();
         playing_ = false;
-    }
-    void freePart() {
-        // The part only borrows the cached chunk's samples; it is freed once its channel no longer plays
-        // it (finished, stopped, or detached while the device closes).
-        if (part_) Mix_FreeChunk(part_);
-        part_ = nullptr;
     }
 };
 
@@ -171,6 +207,7 @@ SdlMixer::Impl::~Impl() {
     for (auto& play : slots)
         if (play) play->detach();
     slots.clear();
+    voices.clear();
     for (auto& [file, c] : chunks)
         if (c) Mix_FreeChunk(c);
     Mix_CloseAudio();
@@ -193,16 +230,20 @@ bool SdlMixer::Impl::ensureOpen() {
         logLine(std::string("sound: no audio (") + SDL_GetError() + "); sounds play silently");
         return false;
     }
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, kBufferSamples) != 0) {
+    // The voices' effects work on 16-bit samples: SDL converts for a device that wants another format.
+    if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, kBufferSamples, nullptr,
+                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0) {
         logLine(std::string("sound: the audio device could not open (") + Mix_GetError() +
                 "); sounds play silently");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
     Mix_QuerySpec(&frequency, &format, &deviceChannels);
+    deviceChannels = std::max(deviceChannels, 1);
     frameBytes = SDL_AUDIO_BITSIZE(format) / 8 * deviceChannels;
     Mix_AllocateChannels(FirstChannels);
     slots.resize(FirstChannels);
+    voices.resize(FirstChannels);
     {
         std::lock_guard lock(gFinishedMutex);
         gDeviceTaken = true;
@@ -210,7 +251,6 @@ bool SdlMixer::Impl::ensureOpen() {
         gFinished.clear();
     }
     Mix_ChannelFinished(onChannelFinished);
-    Mix_MasterVolume(toMixVolume(master));
     state = State::Open;
     return true;
 }
@@ -259,16 +299,41 @@ Mix_Chunk* SdlMixer::Impl::converted(const sound::Samples& samples) const {
 
 int SdlMixer::Impl::freeChannel() {
     for (int i = 0; i < static_cast<int>(slots.size()); ++i)
-        if (!slots[i] && !Mix_Playing(i)) return i;
+        if (!slots[i] && !Mix_Playing(i)) {
+            dropVoice(i);  // a fade that the sound's own end cut short
+            return i;
+        }
     if (slots.size() >= MostChannels) return -1;
     int first = static_cast<int>(slots.size());
     int count = Mix_AllocateChannels(std::min<int>(first * 2, MostChannels));
     slots.resize(count);
+    voices.resize(count);
     return first < count ? first : -1;
 }
 
 void SdlMixer::Impl::release(int channel) {
     if (channel >= 0 && channel < static_cast<int>(slots.size())) slots[channel].reset();
+}
+
+void SdlMixer::Impl::fadeOut(int channel) {
+    if (channel < 0 || channel >= static_cast<int>(voices.size())) return;
+    if (voices[channel]) voices[channel]->fadeOut.store(true);
+    else Mix_HaltChannel(channel);
+}
+
+void SdlMixer::Impl::dropVoice(int channel) {
+    if (!voices[channel]) return;
+    Mix_UnregisterAllEffects(channel);  // taken under the audio lock: the effect has run for the last time
+    voices[channel].reset();
+}
+
+void SdlMixer::Impl::haltFadedOut() {
+    for (int i = 0; i < static_cast<int>(voices.size()); ++i) {
+        if (slots[i] || !voices[i]) continue;  // playing on, or nothing there
+        if (Mix_Playing(i) && !voices[i]->silent.load()) continue;
+        Mix_HaltChannel(i);
+        dropVoice(i);
+    }
 }
 
 void SdlMixer::Impl::collectFinished() {
@@ -282,6 +347,7 @@ void SdlMixer::Impl::collectFinished() {
         auto play = slots[channel];
         if (!play || play->token() != token) continue;  // stopped meanwhile
         slots[channel].reset();
+        dropVoice(channel);
         play->finished();
     }
 }
@@ -290,36 +356,60 @@ SdlMixer::SdlMixer() : impl_(std::make_shared<Impl>()) {}
 
 SdlMixer::~SdlMixer() = default;
 
-std::shared_ptr<Channel> SdlMixer::play(const std::string& name, double startMs, int loops, double volume) {
+std::shared_ptr<Channel> SdlMixer::play(const std::string& name, double startMs, int loops, double volume,
+                                        double playedMs) {
     const SoundDef* def = sound::find(name);
     if (!def) return nullptr;
     Impl& m = *impl_;
     Mix_Chunk* whole = (!def->file.empty() && m.ensureOpen()) ? m.chunk(name, def->file) : nullptr;
-    if (!whole) return m.fallback.playSilent(name, def->lengthMs, startMs, loops, volume);
+    if (!whole) return m.fallback.playSilent(name, def->lengthMs, startMs, loops, volume, playedMs);
 
     sound::Timing timing(m.chunkLengthMs(whole), startMs, loops);
-    Uint32 offset = static_cast<Uint32>(timing.startMs * m.frequency / 1000.0) * m.frameBytes;
-    if (offset >= whole->alen) return m.fallback.playSilent(name, 0, 0, 1, volume);  // nothing left to hear
+    const double played = timing.playedAt(playedMs);
+    const Uint32 offset = m.bytesAt(timing.startMs);
+    const Uint32 segment = offset < whole->alen ? whole->alen - offset : 0;
+    // The passes already played, and how far into the next one the play begins.
+    int passes = timing.segmentMs > 0 ? static_cast<int>(played / timing.segmentMs) : 0;
+    Uint32 inside = m.bytesAt(played - passes * timing.segmentMs);
+    if (inside >= segment) {  // the rest of a pass rounded to nothing
+        inside = 0;
+        ++passes;
+    }
+    if (segment == 0 || passes >= timing.loops) return m.fallback.playSilent(name, 0, 0, 1, volume);
     int channel = m.freeChannel();
     if (channel < 0) {
         logLine("sound: no free channel for \"" + name + "\"");
         return nullptr;
     }
-    Mix_Chunk* part = nullptr;
-    if (offset > 0 && !(part = Mix_QuickLoad_RAW(whole->abuf + offset, whole->alen - offset))) {
+    const int left = timing.loops - passes;  // the one under way included
+    auto voice = std::make_unique<Voice>(m.masterTarget, m.frequency, m.deviceChannels, offset + inside > 0);
+    const Uint8* from = whole->abuf + offset;
+    if (inside > 0 && left > 1) {
+        // A loop that goes on inside a pass: every pass of a copy turned round to begin there continues it
+        // (the last pass of all plays whole, which no loop of 9,999 passes reaches).
+        voice->turned.assign(from + inside, from + segment);
+        voice->turned.insert(voice->turned.end(), from, from + inside);
+        voice->chunk = Mix_QuickLoad_RAW(voice->turned.data(), segment);
+    } else if (offset + inside > 0) {
+        voice->chunk = Mix_QuickLoad_RAW(whole->abuf + offset + inside, segment - inside);
+    }
+    if (offset + inside > 0 && !voice->chunk) {
         logLine("sound: cannot play \"" + name + "\" from " + std::to_string(timing.startMs) + " ms");
         return nullptr;
     }
+    // The effect is in place before the first buffer is mixed; without it a stop halts at the next frame.
+    if (!Mix_RegisterEffect(channel, applyVoice, nullptr, voice.get())) voice->silent.store(true);
     uint64_t token = m.nextToken++;
     setToken(channel, token);
     Mix_Volume(channel, toMixVolume(volume));
-    if (Mix_PlayChannel(channel, part ? part : whole, timing.loops - 1) < 0) {
+    if (Mix_PlayChannel(channel, voice->chunk ? voice->chunk : whole, left - 1) < 0) {
         setToken(channel, 0);
-        if (part) Mix_FreeChunk(part);
+        Mix_UnregisterAllEffects(channel);
         logLine("sound: cannot play \"" + name + "\" (" + Mix_GetError() + ")");
         return nullptr;
     }
-    auto play = std::make_shared<SdlChannel>(impl_, channel, token, timing, volume, part);
+    m.voices[channel] = std::move(voice);
+    auto play = std::make_shared<SdlChannel>(impl_, channel, token, timing, played, volume);
     m.slots[channel] = play;
     return play;
 }
@@ -336,8 +426,8 @@ bool SdlMixer::hasSound(const std::string& name) const { return sound::find(name
 
 void SdlMixer::setMasterVolume(double v) {
     impl_->master = sound::clampVolume(v);
+    impl_->masterTarget.store(impl_->master);
     impl_->fallback.setMasterVolume(impl_->master);
-    if (impl_->state == Impl::State::Open) Mix_MasterVolume(toMixVolume(impl_->master));
 }
 
 double SdlMixer::masterVolume() const { return impl_->master; }
@@ -351,7 +441,9 @@ void SdlMixer::stopAll() {
 
 void SdlMixer::frameAdvanced(double frameMs) {
     impl_->fallback.frameAdvanced(frameMs);
-    if (impl_->state == Impl::State::Open) impl_->collectFinished();
+    if (impl_->state != Impl::State::Open) return;
+    impl_->collectFinished();
+    impl_->haltFadedOut();
 }
 
 bool SdlMixer::deviceOpen() const { return impl_->state == Impl::State::Open; }

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <cmath>
 #include <fstream>
+#include <numbers>
+#include <optional>
 
 #include "platform/Library.h"
 #include "platform/LogSink.h"
@@ -39,6 +41,30 @@ double Timing::positionAt(double elapsedMs) const {
     return startMs + std::fmod(elapsedMs, segmentMs);
 }
 
+double Timing::playedAt(double playedMs) const {
+    return std::isfinite(playedMs) ? std::clamp(playedMs, 0.0, totalMs()) : 0.0;
+}
+
+void Ramp::moveTo(double level, int rate) {
+    if (level == to_) return;  // already there, or on its way
+    from_ = at(done_);
+    to_ = level;
+    done_ = 0;
+    length_ = std::max<int64_t>(1, std::llround(FadeMs * rate / 1000.0));
+}
+
+double Ramp::at(int64_t k) const {
+    if (k >= length_) return to_;
+    const double x = (k + 0.5) / static_cast<double>(length_);
+    return from_ + (to_ - from_) * 0.5 * (1 - std::cos(std::numbers::pi * x));
+}
+
+double Ramp::next() {
+    const double g = at(done_);
+    if (done_ < length_) ++done_;
+    return g;
+}
+
 void deliverCompletion(std::function<void()> fn, std::shared_ptr<const bool> cancelled) {
     if (!fn) return;
     runBetweenFrames([fn = std::move(fn), cancelled = std::move(cancelled)] {
@@ -50,14 +76,20 @@ void deliverCompletion(std::function<void()> fn, std::shared_ptr<const bool> can
 
 class VirtualMixer::VirtualChannel : public Channel {
 public:
-    VirtualChannel(std::string name, const sound::Timing& timing, double volume)
-        : name_(std::move(name)), timing_(timing), volume_(sound::clampVolume(volume)) {}
+    VirtualChannel(std::string name, const sound::Timing& timing, double playedMs, double volume)
+        : name_(std::move(name)), timing_(timing), volume_(sound::clampVolume(volume)),
+          elapsedMs_(timing.playedAt(playedMs)), playedMs_(elapsedMs_) {}
 
     double positionMs() const override { return timing_.positionAt(elapsedMs_); }
     bool playing() const override { return playing_; }
     void setVolume(double v) override { volume_ = sound::clampVolume(v); }
     double volume() const override { return volume_; }
     void stop() override {
+        // What was heard fades out over the next samples instead of breaking off.
+        if (playing_ && samples_ && mixed_ > 0) {
+            envelope_.moveTo(0, RecordingRate);
+            fading_ = true;
+        }
         playing_ = false;
         *cancelled_ = true;
         done_ = nullptr;  // drops whatever the callback holds, the channel itself included
@@ -67,6 +99,8 @@ public:
     }
 
     const std::string& name() const { return name_; }
+    // Stopped, still heard while its fade lasts.
+    bool fading() const { return fading_; }
     // Adds one frame; reports completion when the last loop ends inside it.
     void advance(double frameMs) {
         if (!playing_) return;
@@ -84,38 +118,54 @@ public:
         const double perMs = samples_->rate / 1000.0, most = 0x1p50;
         firstSample_ = std::llround(std::min(timing_.startMs * perMs, most));
         loopSamples_ = std::llround(std::min(timing_.segmentMs * perMs, most));
+        playedSamples_ = std::llround(std::min(playedMs_ * perMs, most));
         total_ = loopSamples_ > 0 && timing_.loops > INT64_MAX / loopSamples_ ? INT64_MAX
                                                                                : loopSamples_ * timing_.loops;
+        // Heard from inside the sound (a resume), it rises from silence.
+        if (firstSample_ > 0 || (loopSamples_ > 0 && playedSamples_ % loopSamples_ > 0)) {
+            envelope_ = sound::Ramp(0);
+            envelope_.moveTo(1, RecordingRate);
+        }
     }
     // Adds the channel's next `count` output samples (at `rate`) to `mix`, in whole samples of the file:
     // every loop copies the same stretch of it, and the channel is timed by the art's length.
     void mixInto(std::vector<float>& mix, int64_t count, int rate) {
-        if (!playing_ || !samples_ || loopSamples_ <= 0) {
+        if (!(playing_ || fading_) || !samples_ || loopSamples_ <= 0) {
             mixed_ += count;
             return;
         }
         const auto& data = samples_->data;
         for (int64_t k = 0; k < count; ++k) {
-            const int64_t played = (mixed_ + k) * samples_->rate / rate;
-            if (played >= total_) break;
+            const int64_t played = playedSamples_ + (mixed_ + k) * samples_->rate / rate;
+            if (played >= total_) {
+                fading_ = false;  // its end came first
+                break;
+            }
+            if (fading_ && envelope_.settled()) {
+                fading_ = false;
+                break;
+            }
+            const double gain = volume_ * envelope_.next();
             const int64_t at = firstSample_ + played % loopSamples_;
             if (at >= samples_->frames()) continue;  // past the file's end: silent up to the loop's end
-            mix[2 * k] += static_cast<float>(data[2 * at] * volume_);
-            mix[2 * k + 1] += static_cast<float>(data[2 * at + 1] * volume_);
+            mix[2 * k] += static_cast<float>(data[2 * at] * gain);
+            mix[2 * k + 1] += static_cast<float>(data[2 * at + 1] * gain);
         }
         mixed_ += count;
+        fading_ = fading_ && !envelope_.settled();
     }
 
 private:
     std::string name_;
     sound::Timing timing_;
     double volume_;
-    double elapsedMs_ = 0;
-    bool playing_ = true;
+    double elapsedMs_ = 0, playedMs_ = 0;
+    bool playing_ = true, fading_ = false;
     std::shared_ptr<bool> cancelled_ = std::make_shared<bool>(false);
     std::function<void()> done_;
     std::shared_ptr<const sound::Samples> samples_;  // while recording
-    int64_t firstSample_ = 0, loopSamples_ = 0, total_ = 0, mixed_ = 0;
+    int64_t firstSample_ = 0, loopSamples_ = 0, total_ = 0, playedSamples_ = 0, mixed_ = 0;
+    sound::Ramp envelope_;
 };
 
 // The WAV file of a recording: a header whose sizes are written at the end, then the frames' samples.
@@ -135,11 +185,15 @@ public:
         frames_ += count;
         mix_.assign(2 * count, 0.0f);
         for (auto& c : channels) c->mixInto(mix_, count, RecordingRate);
+        // A new master volume is reached along a ramp.
+        if (!master_) master_.emplace(master);
+        master_->moveTo(master, RecordingRate);
+        master_->apply(mix_.data(), count, 2);
         // 16-bit samples, little-endian whatever the machine.
         bytes_.resize(2 * mix_.size());
         for (size_t i = 0; i < mix_.size(); ++i) {
             const auto v = static_cast<uint16_t>(
-                static_cast<int16_t>(std::lround(std::clamp(mix_[i] * master, -32768.0, 32767.0))));
+                static_cast<int16_t>(std::lround(std::clamp<double>(mix_[i], -32768.0, 32767.0))));
             bytes_[2 * i] = static_cast<char>(v & 0xFF);
             bytes_[2 * i + 1] = static_cast<char>(v >> 8);
         }
@@ -164,6 +218,7 @@ private:
     std::string path_;
     std::ofstream out_;
     double timeMs_ = 0;
+    std::optional<sound::Ramp> master_;  // from the first frame on
     int64_t frames_ = 0;
     bool done_ = false, ok_ = false;
     std::vector<float> mix_;
@@ -195,23 +250,26 @@ VirtualMixer::~VirtualMixer() {
     finishRecording();
 }
 
-std::shared_ptr<Channel> VirtualMixer::play(const std::string& name, double startMs, int loops, double volume) {
+std::shared_ptr<Channel> VirtualMixer::play(const std::string& name, double startMs, int loops, double volume,
+                                            double playedMs) {
     const SoundDef* def = sound::find(name);
     if (!def) return nullptr;
     auto samples = samplesOf(name, def->file);
-    auto channel = start(name, def->lengthMs, startMs, loops, volume);
+    auto channel = start(name, def->lengthMs, startMs, loops, volume, playedMs);
     channel->setSamples(std::move(samples));
     return channel;
 }
 
 std::shared_ptr<Channel> VirtualMixer::playSilent(const std::string& name, double lengthMs, double startMs,
-                                                  int loops, double volume) {
-    return start(name, lengthMs, startMs, loops, volume);
+                                                  int loops, double volume, double playedMs) {
+    return start(name, lengthMs, startMs, loops, volume, playedMs);
 }
 
 std::shared_ptr<VirtualMixer::VirtualChannel> VirtualMixer::start(const std::string& name, double lengthMs,
-                                                                  double startMs, int loops, double volume) {
-    auto channel = std::make_shared<VirtualChannel>(name, sound::Timing(lengthMs, startMs, loops), volume);
+                                                                  double startMs, int loops, double volume,
+                                                                  double playedMs) {
+    auto channel =
+        std::make_shared<VirtualChannel>(name, sound::Timing(lengthMs, startMs, loops), playedMs, volume);
     channels_.push_back(channel);
     return channel;
 }
@@ -245,10 +303,13 @@ bool VirtualMixer::hasSound(const std::string& name) const { return sound::find(
 void VirtualMixer::setMasterVolume(double v) { master_ = sound::clampVolume(v); }
 
 void VirtualMixer::stopAll() {
-    // Moved out first: the list is empty whatever the stopped channels' callbacks held.
+    // Moved out first: no channel is left playing whatever the stopped channels' callbacks held; only
+    // their fades stay to be heard.
     auto channels = std::move(channels_);
     channels_.clear();
     for (auto& c : channels) c->stop();
+    for (auto& c : channels)
+        if (c->fading()) channels_.push_back(c);
 }
 
 void VirtualMixer::frameAdvanced(double frameMs) {
@@ -256,7 +317,7 @@ void VirtualMixer::frameAdvanced(double frameMs) {
     auto channels = channels_;  // without a stage a completion runs in advance() and may start a sound
     if (recording_) recording_->frame(channels, frameMs, master_);
     for (auto& c : channels) c->advance(frameMs);
-    std::erase_if(channels_, [](const auto& c) { return !c->playing(); });
+    std::erase_if(channels_, [](const auto& c) { return !c->playing() && !c->fading(); });
 }
 
 bool VirtualMixer::recordTo(const std::string& path, std::string& error) {

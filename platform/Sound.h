@@ -33,14 +33,17 @@ class SoundMixer {
 public:
     virtual ~SoundMixer();
     // Plays a library sound from `startMs` (every loop starts there), `loops` times (1..9,999,999);
-    // null when the sound is unknown or no channel is free.
+    // null when the sound is unknown or no channel is free. With `playedMs` the channel goes on as if it
+    // had played that long already (a resume inside a loop). A play that begins inside the sound rises
+    // from silence, and a stop fades out, each over sound::FadeMs, so that neither clicks.
     virtual std::shared_ptr<Channel> play(const std::string& name, double startMs = 0, int loops = 1,
-                                          double volume = 1.0) = 0;
+                                          double volume = 1.0, double playedMs = 0) = 0;
     virtual double soundLengthMs(const std::string& name) const = 0;  // 0 when unknown
     virtual bool hasSound(const std::string& name) const = 0;
+    // A new master volume is reached along the same ramp.
     virtual void setMasterVolume(double v) = 0;
     virtual double masterVolume() const = 0;
-    // Stops every channel; reports no completions.
+    // Stops every channel (each fades out); reports no completions.
     virtual void stopAll() = 0;
     // Called once per played frame by the stage (the virtual backend advances its channels here).
     virtual void frameAdvanced(double frameMs) = 0;
@@ -56,7 +59,7 @@ public:
     ~VirtualMixer() override;  // completes the recording
 
     std::shared_ptr<Channel> play(const std::string& name, double startMs = 0, int loops = 1,
-                                  double volume = 1.0) override;
+                                  double volume = 1.0, double playedMs = 0) override;
     double soundLengthMs(const std::string& name) const override;
     bool hasSound(const std::string& name) const override;
     void setMasterVolume(double v) override;
@@ -66,7 +69,7 @@ public:
 
     // A silent channel of a given length (the SDL backend uses it for sounds it cannot play).
     std::shared_ptr<Channel> playSilent(const std::string& name, double lengthMs, double startMs, int loops,
-                                        double volume);
+                                        double volume, double playedMs = 0);
     // Tests: the names of the channels that play now, in start order.
     std::vector<std::string> playingSounds() const;
     int playingCount() const { return static_cast<int>(playingSounds().size()); }
@@ -84,7 +87,7 @@ private:
     class VirtualChannel;
     class Recording;
     std::shared_ptr<VirtualChannel> start(const std::string& name, double lengthMs, double startMs, int loops,
-                                          double volume);
+                                          double volume, double playedMs);
     // A sound's file at its first play: checked, or decoded while recording; null when it cannot be played.
     std::shared_ptr<const sound::Samples> samplesOf(const std::string& name, const std::string& file);
 
@@ -107,7 +110,7 @@ public:
     ~SdlMixer() override;  // closes the device; call before SDL_Quit
 
     std::shared_ptr<Channel> play(const std::string& name, double startMs = 0, int loops = 1,
-                                  double volume = 1.0) override;
+                                  double volume = 1.0, double playedMs = 0) override;
     double soundLengthMs(const std::string& name) const override;
     bool hasSound(const std::string& name) const override;
     void setMasterVolume(double v) override;

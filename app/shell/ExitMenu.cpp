@@ -388,6 +388,7 @@ void ExitMenu::OnMusicClick() {
     }
     SetToggle(toggle, false);
     engine().AmbientMusicOn = false;
+    engine().StoppedMusic.reset();  // switched on again, the music starts from its beginning
     SaveSettings();
 }
 

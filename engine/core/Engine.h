@@ -334,6 +334,12 @@ public:
     bool IntroMusicOn = false;
     ChannelPtr IntroMusicChannel;
     ChannelPtr AmbientSoundChannel;
+    // Where StopMusic stopped the music, for PlayMusic to go on from there (a pause, an ad, the volume at 0).
+    struct MusicPlace {
+        std::string sound;
+        double positionMs = 0;
+    };
+    std::optional<MusicPlace> StoppedMusic;
     std::string PrevAmbSound;           // [S]
     bool PlayingSceneMusic = false;     // [S]
     bool FadeScenes = true;

@@ -397,19 +397,25 @@ bool DuringPlay() { return engine().GameState != Engine::GAME_NOT_STARTED && !St
 
 void PlayMusic() {
     Engine& e = engine();
+    // The same music goes on from where StopMusic stopped it; the place is used once.
+    const std::optional<Engine::MusicPlace> place = std::exchange(e.StoppedMusic, std::nullopt);
+    auto played = [&](const std::string& sound) { return place && place->sound == sound ? place->positionMs : 0; };
     if (!e.AmbientMusicOn) return;
     if (DuringPlay()) {
         if (e.PlayingSceneMusic && !e.AmbientSoundChannel && !e.PrevAmbSound.empty() && !document().SoundDisabled)
-            e.AmbientSoundChannel = PlaySound(e.PrevAmbSound, 9999);
+            e.AmbientSoundChannel = PlaySound(e.PrevAmbSound, 9999, false, 0, false, played(e.PrevAmbSound));
     } else if (e.IntroMusicOn && !e.IntroMusicChannel) {
-        e.IntroMusicChannel = PlaySound(IntroMusicName(), 9999999, true);
+        e.IntroMusicChannel = PlaySound(IntroMusicName(), 9999999, true, 0, false, played(IntroMusicName()));
     }
 }
 
 void StopMusic() {
     Engine& e = engine();
-    ChannelPtr& channel = DuringPlay() ? e.AmbientSoundChannel : e.IntroMusicChannel;
+    const bool duringPlay = DuringPlay();
+    ChannelPtr& channel = duringPlay ? e.AmbientSoundChannel : e.IntroMusicChannel;
+    e.StoppedMusic.reset();
     if (!channel) return;
+    e.StoppedMusic = Engine::MusicPlace{duringPlay ? e.PrevAmbSound : IntroMusicName(), channel->positionMs()};
     channel->stop();
     channel.reset();
 }

@@ -52,9 +52,10 @@ void RestartGame();
 void OnPauseGameClick(rt::Event& event);
 
 // ---- Music and volume ----
-// Starts the scene music (during play) or the intro music (before play) when it is on and not playing.
+// Starts the scene music (during play) or the intro music (before play) when it is on and not playing: the
+// same sound from where the last StopMusic stopped it, else from its beginning.
 void PlayMusic();
-// Stops the one that plays under the same conditions.
+// Stops the one that plays under the same conditions, keeping where it stood for the next PlayMusic.
 void StopMusic();
 // The master volume; unless the game is over, the settings are written and the music follows (0 stops it).
 void SetVolume(double volume);

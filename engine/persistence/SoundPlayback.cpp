@@ -9,7 +9,7 @@
 #include "platform/Sound.h"
 
 std::shared_ptr<rt::Channel> PlaySound(const std::string& name, std::optional<int> loops, bool forced,
-                                       double startMs, bool isEffect) {
+                                       double startMs, bool isEffect, double playedMs) {
     Engine& e = engine();
     if (!forced && !e.AudioDetected && name != "detect_audio") return nullptr;
     auto mixer = rt::services().sound;
@@ -19,13 +19,14 @@ std::shared_ptr<rt::Channel> PlaySound(const std::string& name, std::optional<in
     }
     double volume = (isEffect && !e.SoundEffectsOn) ? e.MutedTransform : 1.0;
     if (!loops) return mixer->play(name, 0, 1, volume);
-    return mixer->play(name, startMs, *loops, volume);
+    return mixer->play(name, startMs, *loops, volume, playedMs);
 }
 
 void StopAllSounds() {
     if (auto mixer = rt::services().sound) mixer->stopAll();
     engine().PlayingSceneMusic = false;
     engine().IntroMusicOn = false;
+    engine().StoppedMusic.reset();
     ForgetSoundTaskChannels();
 }
 

@@ -9,13 +9,14 @@ namespace rt {
 class Channel;
 }
 
-// Plays a library sound: once from the start without loops, else `loops` times from startMs. Gives
-// nothing before the audio probe has finished (unless forced) or for an unknown name (logged). An effect
-// plays muted while sound effects are off.
+// Plays a library sound: once from the start without loops, else `loops` times from startMs, going on as if
+// it had played `playedMs` already (music resumed inside its loop). Gives nothing before the audio probe has
+// finished (unless forced) or for an unknown name (logged). An effect plays muted while sound effects are off.
 std::shared_ptr<rt::Channel> PlaySound(const std::string& name, std::optional<int> loops = std::nullopt,
-                                       bool forced = false, double startMs = 0, bool isEffect = false);
-// Stops every playing sound; clears PlayingSceneMusic and IntroMusicOn, and the playing state of every
-// sound task (so that a resume after a pause does not replay what was stopped).
+                                       bool forced = false, double startMs = 0, bool isEffect = false,
+                                       double playedMs = 0);
+// Stops every playing sound; clears PlayingSceneMusic and IntroMusicOn, the place StopMusic kept, and the
+// playing state of every sound task (so that a resume after a pause does not replay what was stopped).
 void StopAllSounds();
 
 // ---- Small engine services ----

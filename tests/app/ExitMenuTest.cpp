@@ -225,8 +225,10 @@ TEST_F(ExitMenuTest, TogglesWriteTheSettingsAndMusicIsConfirmedFirst) {
     behaviour->AddExitListeners();
     rt::DisplayObject* panel = Part("mcMovieConfirmMusic");
 
+    e.StoppedMusic = Engine::MusicPlace{"calle", 1500};  // where a pause stopped the music
     Click(Part("mcSonidoAmbiental"));  // on -> off at once
     EXPECT_FALSE(e.AmbientMusicOn);
+    EXPECT_FALSE(e.StoppedMusic) << "switched on again, the music starts from its beginning";
     Click(Part("mcSonidoAmbiental"));  // off -> asks first
     EXPECT_TRUE(panel->visible());
     EXPECT_FALSE(e.AmbientMusicOn);

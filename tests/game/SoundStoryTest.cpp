@@ -2,12 +2,13 @@
 // of the game's sounds, so a sound heard alone is an exact copy of its decoded file and sounds heard
 // together are exact sums. The tests take the rooms' loop out of the recording at its place and name every
 // sound left: the intro theme on the title, the rooms' loop running on through every change of room, the
-// telephone at the call, the surprise in the grandmother's wrong outcome, silence while paused and with
-// both of the pause menu's switches off, the sounds that come back when the game goes on, and the loop of
-// a continued saved game.
+// telephone at the call, the surprise in the grandmother's wrong outcome, silence while paused (reached and
+// left through short fades) and with both of the pause menu's switches off, the sounds that go on from
+// where they stood when the game goes on, and the loop of a continued saved game.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +26,7 @@
 #include "fixtures/Wav.h"
 #include "fixtures/Window.h"
 #include "platform/SoundFile.h"
+#include "platform/SoundTiming.h"
 
 namespace {
 
@@ -36,6 +38,9 @@ using fixtures::TapAt;
 using fixtures::taps::TitleIntoGame;
 
 constexpr int64_t kFrame = 2205;  // samples of a frame at 20 frames a second
+// A stop fades out, a resume inside a sound rises: each over the mixer's fade.
+const int64_t kFade = std::llround(rt::sound::FadeMs * 44.1);
+constexpr int64_t k2Ms = 88;
 
 // The game's sounds, decoded from the art.
 const Samples& Sound(const std::string& name) {
@@ -139,11 +144,6 @@ std::vector<std::string> ToTheCall() {
     return input;
 }
 
-// The first sample after `from` that is not silent.
-int64_t NextSound(const Heard& heard, int64_t from) {
-    while (from < heard.frames() && heard.samples[2 * from] == 0 && heard.samples[2 * from + 1] == 0) ++from;
-    return from;
-}
 
 class SoundStoryTest : public fixtures::RunFolderTest {
 protected:
@@ -165,6 +165,18 @@ protected:
             EXPECT_EQ(r.heard.frames(), frames * kFrame) << "a run without a pause records 50 ms a frame";
         }
         return r;
+    }
+    // A run in the window from the title, `input` its scripted input: what reached SDL's disk audio device.
+    Heard InTheWindow(const std::string& input, int frames) {
+        const fs::path device = dir_ / "device.raw";
+        std::ofstream(dir_ / "input.txt") << input;
+        const std::string cmd =
+            "cd '" + dir_.string() + "' && timeout 60 " +
+            fixtures::UnderVirtualDisplay("SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + device.string() + "'") +
+            " '" ZUVOZ_BIN "' --frames " + std::to_string(frames) +
+            " --param DirectStart=0 --storage storage --input input.txt >stdout.txt 2>stderr.txt";
+        EXPECT_EQ(std::system(cmd.c_str()), 0) << fixtures::ReadAll(dir_ / "stderr.txt");
+        return fixtures::ReadRawSamples(device);
     }
     // The runs that several tests look at are made once for the suite, by the first test that asks.
     // The pause menu as it stands once open, for its buttons' places.
@@ -243,13 +255,13 @@ TEST_F(SoundStoryTest, TheTitlePlaysItsThemeThenTheFirstRoomStartsTheLoop) {
     EXPECT_LT(start, 20 * kFrame) << "the theme starts in the first second";
     for (int64_t second = 1; second <= 3; ++second)
         EXPECT_EQ(PlaceIn(theme, heard, second * 44100), second * 44100 - start) << second;
-    // Play: the theme gives way to the rooms' loop, which runs on alone.
+    // Play: the theme fades out as the rooms' loop starts, which runs on alone.
     const Samples& loop = Sound("fondo_mistery");
     const std::optional<int64_t> loopAt = PlaceIn(loop, heard, 250 * kFrame);
     ASSERT_TRUE(loopAt);
     const int64_t loopStart = 250 * kFrame - *loopAt;
     EXPECT_GT(loopStart, 80 * kFrame);
-    EXPECT_TRUE(Name(r.heard, loopStart, 300 * kFrame, 0, {}).empty());
+    EXPECT_TRUE(Name(r.heard, loopStart + kFade, 300 * kFrame, kFade, {}).empty());
 }
 
 TEST_F(SoundStoryTest, TheLoopRunsOnThroughTheRoomsAndTheirSoundsComeWithTheirTasks) {
@@ -287,25 +299,52 @@ TEST_F(SoundStoryTest, TheLoopRunsOnThroughTheRoomsAndTheirSoundsComeWithTheirTa
     EXPECT_EQ(events, expected);
 }
 
-TEST_F(SoundStoryTest, APauseSilencesEverythingAndContinueBringsBackWhatPlayed) {
+// A pause during the rooms' loop, and one a second into the telephone's ring. The sound fades out at the
+// pause (in its last 2 ms to silence below a tenth of the level before) and stays silent while the menu is
+// open; at Continue it rises the same way and goes on from where it stood: cut out the paused stretch and
+// the run sounds, sample for sample, like the run without the pause, apart from the fades.
+TEST_F(SoundStoryTest, APauseFadesOutAndContinueFadesInAndGoesOnFromWhereItStood) {
     const json& menu = PauseMenu();
     const Call call = TheCall();
     ASSERT_GT(call.phone, 0);
-    // Paused one second into the ring, continued once the menu takes taps.
-    const int pause = static_cast<int>(call.phone) + 20;
-    const Run r = Play("", [&] {
+    const Run& unpaused = CallRun();
+    struct Case {
+        const char* during;
+        int pause;
+    } cases[] = {{"the loop", static_cast<int>(call.phone) - 100}, {"the ring", static_cast<int>(call.phone) + 20}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("a pause during ") + c.during);
         std::vector<std::string> input = ToTheCall();
-        input.push_back(std::to_string(pause) + " key CONTROL");
-        input.push_back(TapAt(pause + 8, menu, "root/mcExit/mcContinue"));
-        return input;
-    }(), pause + 100);
-    const int64_t silent = pause * kFrame;
-    const int64_t back = NextSound(r.heard, silent);
-    EXPECT_GE(back - silent, 5 * 44100) << "silent while the menu is open, at one frame a second";
-    // The loop again from its start, and the telephone from where the pause stopped it.
-    const std::vector<Event> events = Name(r.heard, back, r.heard.frames(), 0, {"telefono"});
-    const int64_t rang = (pause - call.phone) * kFrame;
-    EXPECT_EQ(events, (std::vector<Event>{{"telefono", back - rang, rang}}));
+        input.push_back(std::to_string(c.pause) + " key CONTROL");
+        input.push_back(TapAt(c.pause + 8, menu, "root/mcExit/mcContinue"));
+        const Run r = Play("", input, c.pause + 100);
+        const Heard& heard = r.heard;
+        const int64_t cut = c.pause * kFrame;  // the pause's first sample
+        ASSERT_GT(heard.frames(), cut);
+        EXPECT_TRUE(std::equal(heard.samples.begin(), heard.samples.begin() + 2 * cut, unpaused.heard.samples.begin()))
+            << "the same up to the pause";
+        // The fade out, then silence.
+        int64_t silence = cut;
+        while (silence < cut + 2 * kFade && !heard.Silent(silence, silence + kFrame)) ++silence;
+        const int before = heard.Peak(cut - 441, cut);
+        ASSERT_GT(before, 1000);
+        EXPECT_GT(silence, cut + kFade / 2) << "it fades";
+        EXPECT_LE(silence, cut + kFade) << "within a few milliseconds";
+        EXPECT_LE(heard.Peak(silence - k2Ms, silence), before / 10) << "the last 2 ms before the silence";
+        const int64_t back = heard.NextSound(silence) / kFrame * kFrame;  // the frame that resumes
+        ASSERT_LT(back + kFade + 44100, heard.frames());
+        EXPECT_GE(back - cut, 5 * 44100) << "silent while the menu is open, at one frame a second";
+        EXPECT_LE(heard.Peak(back, back + k2Ms), heard.Peak(back + kFade, back + kFade + 441) / 10)
+            << "the first 2 ms of the resume";
+        // From the end of the rise on, what the unpaused run played from the pause on.
+        int64_t same = kFade;
+        const int64_t end = std::min(heard.frames() - back, unpaused.heard.frames() - cut);
+        while (same < end && heard.samples[2 * (back + same)] == unpaused.heard.samples[2 * (cut + same)] &&
+               heard.samples[2 * (back + same) + 1] == unpaused.heard.samples[2 * (cut + same) + 1])
+            ++same;
+        EXPECT_EQ(same, end) << "breaks off " << same << " samples after the resume";
+        EXPECT_GT(end, 60 * kFrame);
+    }
 }
 
 TEST_F(SoundStoryTest, WithBothSwitchesOffNothingIsHeardAndSwitchedOnTheyComeBack) {
@@ -327,15 +366,16 @@ TEST_F(SoundStoryTest, WithBothSwitchesOffNothingIsHeardAndSwitchedOnTheyComeBac
     const Run r = Play("", input, second + 100);
     EXPECT_EQ(TaskFrames(r.run.log, "START_TELEFONO").size(), 1u);
     EXPECT_NE(r.run.log.find("CONFIRMACION DE MUSICA AMBIENTAL - ACTIVAR"), std::string::npos);
-    // Heard before the first pause; then nothing, the ring's start included, until the second pause ends.
+    // Heard before the first pause, whose fade ends it; then nothing, the ring's start included, until the
+    // second pause ends: the loop from its start (switched on again) and the ring rising from inside.
     EXPECT_FALSE(r.heard.Silent((first - 20) * kFrame, first * kFrame));
-    const int64_t back = NextSound(r.heard, first * kFrame);
+    const int64_t back = r.heard.NextSound(first * kFrame + kFade) / kFrame * kFrame;  // the frame that resumes
     ASSERT_LT(back, r.heard.frames());
     EXPECT_GE(back - first * kFrame, (second - resumed) * kFrame) << "silent between the pauses";
-    const std::vector<Event> events = Name(r.heard, back, r.heard.frames(), 0, {"telefono"});
+    const std::vector<Event> events = Name(r.heard, back + kFade, r.heard.frames(), kFade, {"telefono"});
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].sound, "telefono");
-    EXPECT_GT(events[0].from, 0) << "the ring goes on from inside, heard again";
+    EXPECT_GT(events[0].from, kFade) << "the ring goes on from inside, heard again";
     EXPECT_LT(events[0].from, 3 * 44100);
 }
 
@@ -360,19 +400,38 @@ TEST_F(SoundStoryTest, AContinuedSavedGamePlaysItsRoomsLoop) {
 // where it begins: the first sound after the audio probe.
 TEST_F(SoundStoryTest, TheWindowPlaysTheThemeOnTheAudioDevice) {
     if (!fixtures::HasVirtualDisplay()) GTEST_SKIP() << "xvfb-run is not installed";
-    const fs::path device = dir_ / "device.raw";
-    const std::string cmd = "cd '" + dir_.string() + "' && timeout 60 " +
-                            fixtures::UnderVirtualDisplay("SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + device.string() +
-                                                          "'") +
-                            " '" ZUVOZ_BIN "' --frames 50 --param DirectStart=0 --storage storage >stdout.txt 2>stderr.txt";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << fixtures::ReadAll(dir_ / "stderr.txt");
-    const Heard heard = fixtures::ReadRawSamples(device);  // the device's samples: 16-bit stereo at 44.1 kHz
+    const Heard heard = InTheWindow("", 50);
     ASSERT_GT(heard.frames(), 44100 + 64) << "more than a second reached the device";
-    const int64_t probe = NextSound(heard, 0);
-    const int64_t theme = NextSound(heard, probe + Sound("detect_audio").frames());
+    const int64_t probe = heard.NextSound(0);
+    const int64_t theme = heard.NextSound(probe + Sound("detect_audio").frames());
     ASSERT_LT(theme + 64, heard.frames()) << "the theme reached the device";
     auto sample = [&](int64_t i, int side) { return static_cast<int>(heard.samples[2 * i + side]); };
     EXPECT_TRUE(PlaceIn(Sound("fondo_cherry"), sample, theme)) << "the theme from sample " << theme;
+}
+
+// In the window too a pause on the title fades the theme out, and Continue fades it in where it stood
+// (within the device's buffer of the wall clock), not from its beginning.
+TEST_F(SoundStoryTest, InTheWindowAPauseFadesTheThemeOutAndContinueGoesOnWhereItStood) {
+    if (!fixtures::HasVirtualDisplay()) GTEST_SKIP() << "xvfb-run is not installed";
+    const Heard heard = InTheWindow("60 key CONTROL\n64 key CONTROL\n", 110);
+    const int64_t theme = heard.NextSound(heard.NextSound(0) + Sound("detect_audio").frames());
+    auto silenceAfter = [&](int64_t from) {
+        while (from < heard.frames() && !heard.Silent(from, from + 64)) ++from;
+        return from;
+    };
+    const int64_t paused = silenceAfter(theme), back = heard.NextSound(paused);
+    ASSERT_LT(back + kFade + 441, heard.frames()) << "the theme came back";
+    EXPECT_GT(back - paused, 44100) << "silent while the menu is open";
+    const int before = heard.Peak(paused - kFade - 441, paused - kFade);
+    EXPECT_LE(heard.Peak(paused - k2Ms, paused), before / 10) << "the last 2 ms before the pause's silence";
+    EXPECT_LE(heard.Peak(back, back + k2Ms), heard.Peak(back + kFade, back + kFade + 441) / 10) << "the rise";
+    auto sample = [&](int64_t i, int side) { return static_cast<int>(heard.samples[2 * i + side]); };
+    const std::optional<int64_t> left = PlaceIn(Sound("fondo_cherry"), sample, paused - kFade - 64);
+    const std::optional<int64_t> resumed = PlaceIn(Sound("fondo_cherry"), sample, back + kFade);
+    ASSERT_TRUE(left && resumed);
+    const int64_t stoppedAt = *left + 64, resumedAt = *resumed - kFade;
+    EXPECT_GT(resumedAt, 44100) << "not from the beginning";
+    EXPECT_LT(std::abs(resumedAt - stoppedAt), 4410) << "where it stood";
 }
 
 TEST_F(SoundStoryTest, SoundFilesThatCannotBePlayedAreNamedOnceAndTheGamePlaysOnSilent) {

@@ -17,7 +17,7 @@ struct RecordingMixer : SoundMixer {
     Recorder* rec;
     double lastMs = 0;
     explicit RecordingMixer(Recorder* r) : rec(r) {}
-    std::shared_ptr<Channel> play(const std::string&, double, int, double) override { return nullptr; }
+    std::shared_ptr<Channel> play(const std::string&, double, int, double, double) override { return nullptr; }
     double soundLengthMs(const std::string&) const override { return 0; }
     bool hasSound(const std::string&) const override { return false; }
     void setMasterVolume(double) override {}

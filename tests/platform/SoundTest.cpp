@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <numbers>
 #include <optional>
 #include <thread>
 
@@ -214,6 +216,11 @@ std::string Warning(const std::string& name, const std::string& path, const std:
     return "WARNING: the sound " + name + " cannot be played from \"" + path + "\" (" + why;
 }
 
+// The gain `k` samples into a fade from 0 to 1: a raised cosine over 15 ms.
+double Rise(int64_t k) {
+    constexpr double n = 662;  // 15 ms at 44.1 kHz
+    return k >= n ? 1 : 0.5 * (1 - std::cos(std::numbers::pi * (k + 0.5) / n));
+}
 
 class RecordingTest : public ::testing::Test {
 protected:
@@ -243,12 +250,12 @@ TEST_F(RecordingTest, EachFrameAddsWhatPlaysAtItsVolumeUnderTheMasterVolume) {
         VirtualMixer mixer;
         ASSERT_TRUE(mixer.recordTo(out, why)) << why;
         mixer.play("tick", 0, 2);       // twice from the start
-        mixer.play("tick", 50, 1, 0.5);  // its second half, at half volume
+        mixer.play("tick", 50, 1, 0.5);  // its second half, at half volume, rising from silence
         mixer.play("quiet");            // no file: silent
         mixer.play("gone");             // its file is missing: silent
         for (int f = 0; f < 3; ++f) mixer.frameAdvanced(FrameMs);
         mixer.setMasterVolume(0.25);
-        mixer.frameAdvanced(FrameMs);  // the end of the second loop, at a quarter
+        mixer.frameAdvanced(FrameMs);  // the end of the second loop, reaching a quarter over the fade
         mixer.frameAdvanced(1000);     // a frame at one frame a second: a second of silence
         EXPECT_TRUE(mixer.finishRecording());
     }
@@ -266,11 +273,58 @@ TEST_F(RecordingTest, EachFrameAddsWhatPlaysAtItsVolumeUnderTheMasterVolume) {
         const size_t at = i / 2, side = i % 2;
         double expected = 0;
         if (at < 8820) expected += tick->data[2 * (at % 4410) + side];
-        if (at < 2205) expected += 0.5 * tick->data[2 * (2205 + at) + side];
-        if (at >= 3 * 2205) expected *= 0.25;
+        if (at < 2205) expected += 0.5 * Rise(at) * tick->data[2 * (2205 + at) + side];
+        if (at >= 3 * 2205) expected *= 1 - 0.75 * Rise(at - 3 * 2205);
         if (std::abs(wav.samples[i] - expected) > 1) ++wrong;
     }
     EXPECT_EQ(wrong, 0u);
+}
+
+// A stop (one channel's or all of them) fades what was heard out instead of cutting it; a play that goes on
+// inside the sound (a resume) rises from silence, then is the file's samples from there on, across the
+// loop's join; a channel stopped before it was heard leaves nothing.
+TEST_F(RecordingTest, AStopFadesOutAndAPlayInsideTheSoundRisesEachOverTheFade) {
+    std::string why;
+    auto tick = sound::decodeFile(tickFile, why);
+    ASSERT_TRUE(tick) << why;
+    for (bool all : {false, true}) {
+        SCOPED_TRACE(all ? "stopAll" : "stop");
+        const std::string out = dir.path + "/out.wav";
+        {
+            VirtualMixer mixer;
+            ASSERT_TRUE(mixer.recordTo(out, why)) << why;
+            auto played = mixer.play("tick", 0, MaxLoops);
+            for (int f = 0; f < 3; ++f) mixer.frameAdvanced(FrameMs);
+            mixer.play("tick")->stop();  // never heard
+            if (all) mixer.stopAll();
+            else played->stop();
+            EXPECT_EQ(mixer.playingCount(), 0);
+            mixer.frameAdvanced(FrameMs);
+            mixer.frameAdvanced(FrameMs);
+            // Resumed 30 ms into its second pass, with a pass and 70 ms left.
+            auto resumed = mixer.play("tick", 0, 3, 1, 130);
+            EXPECT_DOUBLE_EQ(resumed->positionMs(), 30);
+            int ends = 0;
+            resumed->onComplete([&] { ++ends; });
+            for (int f = 0; f < 4; ++f) mixer.frameAdvanced(FrameMs);
+            EXPECT_EQ(ends, 1) << "170 ms after the resume";
+            EXPECT_TRUE(mixer.finishRecording());
+        }
+        const Wav wav = ReadWav(out);
+        ASSERT_EQ(wav.frames(), 9 * 2205);
+        size_t wrong = 0;
+        for (int64_t at = 0; at < wav.frames(); ++at) {
+            for (int side : {0, 1}) {
+                double expected = 0;
+                if (at < 3 * 2205) expected = tick->data[2 * (at % 4410) + side];
+                else if (at < 4 * 2205) expected = (1 - Rise(at - 3 * 2205)) * tick->data[2 * (at % 4410) + side];
+                else if (at >= 5 * 2205 && at < 5 * 2205 + 7497)
+                    expected = Rise(at - 5 * 2205) * tick->data[2 * ((at - 5 * 2205 + 1323) % 4410) + side];
+                if (std::abs(wav.samples[2 * at + side] - expected) > 1) ++wrong;
+            }
+        }
+        EXPECT_EQ(wrong, 0u);
+    }
 }
 
 TEST_F(RecordingTest, ASecondRecordingFinishesTheFirst) {
@@ -499,6 +553,68 @@ TEST_F(SdlSoundTest, TheWindowRefusesWhatTheRecorderRefuses) {
     for (size_t i = 0; i < hostile.size(); ++i)
         EXPECT_EQ(log.lines[i].rfind(Warning(hostile[i].file, dir.path + "/" + hostile[i].file, hostile[i].why), 0), 0u)
             << log.lines[i];
+}
+
+// The window's mixer on SDL's disk audio driver, which writes what reaches the device to a file: a stop fades
+// the tone out, a loop resumed inside its pass rises and then goes on sample for sample across its join, and
+// the master volume at 0 fades it out too. The device follows the wall clock, so each stretch is found by
+// its silences.
+TEST_F(SdlSoundTest, OnTheDeviceAStopAndTheMasterVolumeFadeOutAndAResumeRises) {
+    const std::string device = dir.path + "/device.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", device.c_str(), 1);
+    SoundLibrary sounds{{{"tick", 100, tickFile}}};
+    {
+        SdlMixer mixer;
+        auto first = mixer.play("tick", 0, MaxLoops);
+        unsetenv("SDL_DISKAUDIOFILE");
+        if (!mixer.deviceOpen()) GTEST_SKIP() << "no disk audio driver in this SDL";
+        auto wait = [&] { runFramesUntil(mixer, [] { return false; }, 400); };
+        wait();
+        first->stop();
+        wait();
+        auto resumed = mixer.play("tick", 0, MaxLoops, 1, 130);
+        wait();
+        mixer.setMasterVolume(0);
+        wait();
+    }
+    std::string why;
+    auto tick = sound::decodeFile(tickFile, why);
+    ASSERT_TRUE(tick) << why;
+    const Wav heard = fixtures::ReadRawSamples(device);
+    constexpr int64_t fade = 662, twoMs = 88;
+    // The end of the stretch that sounds from `from` on: the first of 64 silent frames.
+    auto silenceAfter = [&](int64_t from) {
+        while (from < heard.frames() && !heard.Silent(from, from + 64)) ++from;
+        return from;
+    };
+    const int64_t start = heard.NextSound(0), stopped = silenceAfter(start);
+    const int64_t back = heard.NextSound(stopped), faded = silenceAfter(back);
+    ASSERT_LT(faded, heard.frames());
+    ASSERT_GT(stopped - start, 4410) << "the first play sounds";
+    ASSERT_GT(faded - back, fade + 2 * 4410) << "the resumed play sounds";
+    for (int64_t end : {stopped, faded}) {
+        SCOPED_TRACE("the fade out ending at " + std::to_string(end));
+        const int before = heard.Peak(end - fade - 441, end - fade);
+        EXPECT_GT(before, 1000);
+        EXPECT_LE(heard.Peak(end - twoMs, end), before / 10);
+    }
+    EXPECT_LE(heard.Peak(back, back + twoMs), heard.Peak(back + fade, back + fade + 441) / 10) << "the rise";
+    // Past the rise the tick from inside, where the resume began (30 ms into a pass, within the rise's first
+    // samples), then across two joins.
+    const int64_t from = back + fade;
+    auto same = [&](int64_t place) {
+        for (int64_t k = 0; k < 2 * 4410; ++k)
+            for (int side : {0, 1})
+                if (heard.samples[2 * (from + k) + side] != tick->data[2 * ((place + k) % 4410) + side]) return false;
+        return true;
+    };
+    int64_t place = 0;
+    while (place < 4410 && !same(place)) ++place;
+    ASSERT_LT(place, 4410) << "the tick's samples after the rise";
+    const int64_t begun = from - (place - 1323 + 4410) % 4410;
+    EXPECT_LE(begun, back);
+    EXPECT_GT(begun, back - twoMs);
 }
 
 TEST_F(SdlSoundTest, ChannelsOutliveTheirMixer) {

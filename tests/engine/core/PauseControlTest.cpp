@@ -1,6 +1,8 @@
 // The pause machines frame by frame, the save road and its failure, music and volumes, the storage switch.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <string>
 #include <vector>
 
@@ -325,6 +327,61 @@ TEST_F(PauseControlTest, SceneMusicStopsForThePauseAndComesBackIncludingWhenSwit
         e.AmbientSoundChannel->stop();
         e.AmbientSoundChannel.reset();
     }
+    rt::Library::setCurrent(nullptr);
+}
+
+// At Continue the music goes on from where the pause stopped it, the rooms' loop in play and the title's
+// theme before it; kept off through a resume by the switch, it starts from its beginning when switched on.
+TEST_F(PauseControlTest, TheMusicGoesOnFromWhereThePauseStoppedItUnlessTheSwitchKeptItOff) {
+    Engine& e = engine();
+    rt::Library library;
+    library.loadText(R"({"sounds": [{"name": "calle", "lengthMs": 60000}, {"name": "fondo_cherry", "lengthMs": 60000}]})",
+                     "test");
+    rt::Library::setCurrent(&library);
+    e.AmbientMusicOn = true;
+    e.curScene->PlayAmbientalSound("calle", false, true);
+    auto pauseAndContinue = [&](const std::function<void()>& inThePause) {
+        HandleBackPressed();
+        for (int i = 0; i < 4; ++i) Frame();
+        inThePause();
+        HandleBackPressed();
+        Frame();
+    };
+    for (int i = 0; i < 30; ++i) mixer->frameAdvanced(50);
+    const ChannelPtr before = e.AmbientSoundChannel;
+    pauseAndContinue([] {});
+    ASSERT_TRUE(e.AmbientSoundChannel);
+    EXPECT_NE(e.AmbientSoundChannel, before);
+    EXPECT_GE(before->positionMs(), 1500);
+    EXPECT_DOUBLE_EQ(e.AmbientSoundChannel->positionMs(), before->positionMs());
+    // Off in one pause, on in the next.
+    mixer->frameAdvanced(50);
+    pauseAndContinue([&] { e.AmbientMusicOn = false; });
+    EXPECT_FALSE(e.AmbientSoundChannel);
+    pauseAndContinue([&] { e.AmbientMusicOn = true; });
+    ASSERT_TRUE(e.AmbientSoundChannel);
+    EXPECT_DOUBLE_EQ(e.AmbientSoundChannel->positionMs(), 0);
+    e.AmbientSoundChannel->stop();
+    e.AmbientSoundChannel.reset();
+
+    // Before play: the pre-game machine opens the menu in two frames and closes it in one.
+    e.Started = false;
+    e.GameState = Engine::GAME_NOT_STARTED;
+    e.IntroMusicOn = true;
+    PlayMusic();
+    for (int i = 0; i < 10; ++i) mixer->frameAdvanced(50);
+    const ChannelPtr theme = e.IntroMusicChannel;
+    ASSERT_TRUE(theme);
+    HandleBackPressed();
+    ControlBackPressed();
+    menu->setVisible(true);
+    ControlBackPressed();
+    EXPECT_FALSE(e.IntroMusicChannel);
+    HandleBackPressed();
+    ControlBackPressed();
+    ASSERT_TRUE(e.IntroMusicChannel);
+    EXPECT_DOUBLE_EQ(theme->positionMs(), 500);
+    EXPECT_DOUBLE_EQ(e.IntroMusicChannel->positionMs(), 500);
     rt::Library::setCurrent(nullptr);
 }
 

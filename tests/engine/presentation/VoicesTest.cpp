@@ -38,7 +38,7 @@ public:
         void onComplete(std::function<void()>) override {}
         bool stopped = false;
     };
-    std::shared_ptr<rt::Channel> play(const std::string&, double, int, double) override {
+    std::shared_ptr<rt::Channel> play(const std::string&, double, int, double, double) override {
         last = std::make_shared<Stuck>();
         return last;
     }

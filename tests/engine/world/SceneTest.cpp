@@ -23,7 +23,7 @@ public:
         void onComplete(std::function<void()>) override {}
         bool stopped = false;
     };
-    std::shared_ptr<rt::Channel> play(const std::string& name, double, int loops, double) override {
+    std::shared_ptr<rt::Channel> play(const std::string& name, double, int loops, double, double) override {
         if (!hasSound(name)) return nullptr;
         starts.push_back(name);
         lastLoops = loops;
