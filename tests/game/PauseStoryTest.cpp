@@ -101,15 +101,32 @@ void PrintTo(const Source& s, std::ostream* out) { *out << s.name; }
 class PauseSourceTest : public ::testing::TestWithParam<Source> {};
 
 TEST_P(PauseSourceTest, EverySourcePausesTheTaxiWhereItStandsAndTheStoryGoesOnFromThere) {
+    // The first frame of the scan (every kScanStep frames) on which the taxi plays, and the first one from
+    // there with the question up: looked for every 5 steps, then step by step in the 5 steps before each.
+    auto scanFor = [](const GameRun& run, const std::vector<int>& frames, int& pauseAt, int& questionAt) {
+        for (int f : frames) {
+            if (!pauseAt && run.Object(f, kTaxi).value("playing", false)) pauseAt = f + kScanStep;
+            if (pauseAt && !questionAt && run.Object(f, kRoom + "/mcPregunta").value("visible", false)) questionAt = f;
+        }
+    };
+    constexpr int kCoarse = 5 * kScanStep;
+    std::vector<int> coarse;
+    for (int f = kScanFrom; f <= kScanTo; f += kCoarse) coarse.push_back(f);
+    int coarsePause = 0, coarseQuestion = 0;
+    scanFor(RunGame({}, coarse.back(), coarse), coarse, coarsePause, coarseQuestion);
+    ASSERT_TRUE(coarsePause && coarseQuestion) << "the taxi situation has changed its timing";
     std::vector<int> scan;
-    for (int f = kScanFrom; f <= kScanTo; f += kScanStep) scan.push_back(f);
+    // (With the two frames after the pause's that the comparisons below look at.)
+    for (int f = kScanFrom; f <= kScanTo; f += kScanStep)
+        if ((f > coarsePause - kScanStep - kCoarse && f <= coarsePause + 2 * kScanStep) ||
+            (f > coarseQuestion - kCoarse && f <= coarseQuestion))
+            scan.push_back(f);
     const GameRun plain = RunGame({}, kScanTo, scan);
     int pauseAt = 0, questionAt = 0;
-    for (int f : scan) {
-        if (!pauseAt && plain.Object(f, kTaxi).value("playing", false)) pauseAt = f + kScanStep;
-        if (pauseAt && !questionAt && plain.Object(f, kRoom + "/mcPregunta").value("visible", false)) questionAt = f;
-    }
+    scanFor(plain, scan, pauseAt, questionAt);
     ASSERT_TRUE(pauseAt && questionAt) << "the taxi situation has changed its timing";
+    for (int f : {pauseAt, pauseAt + 2 * kScanStep, questionAt})
+        ASSERT_TRUE(plain.dumps.count(f) && !plain.Object(f, kTaxi).empty()) << "frame " << f << " not looked at";
     ASSERT_TRUE(plain.Object(pauseAt, kTaxi).value("playing", false));
     const int resumeAt = pauseAt + kLength;
     const int frameAtPause = plain.Object(pauseAt, kTaxi).value("frame", 0);

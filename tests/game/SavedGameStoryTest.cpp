@@ -268,18 +268,26 @@ TEST_P(PauseMenuSaveTest, AGameSavedFromThePauseMenuContinuesWhereItStood) {
     const GameRun menu = Run("menu" + name, "", {pause}, look, {look});
     const std::string tap = TapAt(look, menu.dumps.at(look), "root/mcExit/mcSave");
     ASSERT_FALSE(tap.empty());
-    // The frame of the resume: the menu goes away in the frame of the save.
-    std::vector<int> window;
-    for (int f = look; f <= look + 40; ++f) window.push_back(f);
-    const GameRun probe = Run("probe" + name, "", {pause, tap}, window.back(), window);
-    int resumed = -1;
-    for (int f : window) {
-        if (resumed < 0 && !probe.dumps.at(f).empty()) {
+    // The frame of the resume, the first of the 40 after the tap without the menu (it goes away in the frame of
+    // the save and stays away): looked for every 8 frames, then frame by frame in the last 8 before.
+    auto firstWithoutMenu = [&](const std::string& folder, const std::vector<int>& frames, GameRun& probe) {
+        probe = Run(folder, "", {pause, tap}, frames.back(), frames);
+        for (int f : frames) {
+            if (probe.dumps.at(f).empty()) continue;
             for (const json& o : probe.dumps.at(f).at("objects"))
-                if (o.at("path") == "root/mcExit" && !o.value("visible", true)) resumed = f;
+                if (o.at("path") == "root/mcExit" && !o.value("visible", true)) return f;
         }
-    }
-    ASSERT_GT(resumed, 0) << probe.log.substr(probe.log.size() > 2000 ? probe.log.size() - 2000 : 0);
+        return -1;
+    };
+    std::vector<int> coarse;
+    for (int f = look; f <= look + 40; f += 8) coarse.push_back(f);
+    GameRun probe;
+    const int after = firstWithoutMenu("probe" + name, coarse, probe);
+    ASSERT_GT(after, 0) << probe.log.substr(probe.log.size() > 2000 ? probe.log.size() - 2000 : 0);
+    std::vector<int> fine;
+    for (int f = std::max(look, after - 7); f <= after; ++f) fine.push_back(f);
+    const int resumed = firstWithoutMenu("fine" + name, fine, probe);
+    ASSERT_GT(resumed, 0);
     ASSERT_NE(probe.log.find("Termina SaveGame"), std::string::npos);
     const std::vector<int> dumpsA = {resumed + 1, resumed + 20, resumed + 150};
     const GameRun a = Run("a" + name, "", {pause, tap}, resumed + 300, dumpsA);

@@ -61,7 +61,7 @@ const Situation kSituations[] = {
 constexpr size_t kLast = std::size(kSituations) - 1;
 
 constexpr int kDumpStep = 150;       // frames between two looks at the screen (a question waits for its answer)
-constexpr int kSearchWindow = 3000;  // frames looked at per replay
+constexpr int kSearchWindow = 1500;  // frames looked at per replay: most questions come within it
 constexpr int kLongestWait = 9000;   // no question comes later than this after the last answer
 
 using fixtures::ReadAll;
