@@ -194,8 +194,12 @@ protected:
     // One situation of a road: the answers before it from the road's script, its own chosen on screen; then
     // the next situation's first question must come, or the last plays on to the finish.
     void PlaySituation(size_t situation, bool right) {
-        PlayScriptBefore(right ? "right-answers.txt" : "wrong-answers.txt", situation, right);
+        const char* script = right ? "right-answers.txt" : "wrong-answers.txt";
+        PlayScriptBefore(script, situation, right);
         if (HasFatalFailure()) return;
+        // A question that never comes after the script's taps may be the script's fault: its taps must still
+        // start the outcomes counted below.
+        SCOPED_TRACE(std::string("the situations before tapped by scripts/") + script);
         const Situation& s = kSituations[situation];
         for (const Answer* answer : right ? s.Right : s.Wrong) {
             Choose(*answer);
