@@ -118,8 +118,13 @@ TEST_F(SavedGameStoryTest, AGameSavedAtTheWaitingQuestionContinuesFromTheTitleWh
 
     std::vector<int> dumpsA;
     for (int n : kLookAfter) dumpsA.push_back(saved + n);
-    const GameRun a = Run("a", "", {answerA}, dumpsA.back(), dumpsA);
+    const GameRun a = Run("a", "", {answerA}, dumpsA.back(), [&] {
+        std::vector<int> dumps = dumpsA;
+        dumps.push_back(saved + kAnswerAfter);  // where the answer's tap came
+        return dumps;
+    }());
     ASSERT_EQ(a.FrameOf("Termina SaveGame"), saved);
+    fixtures::TapMet(a.dumps.at(saved + kAnswerAfter), kAnswer);
 
     // The run that continues: the title's two buttons, then the load; the load's frame is found first.
     fs::copy(dir_ / "a", dir_ / "probeB", fs::copy_options::recursive);
@@ -133,7 +138,12 @@ TEST_F(SavedGameStoryTest, AGameSavedAtTheWaitingQuestionContinuesFromTheTitleWh
     for (int n : kLookAfter) dumpsB.push_back(loaded + n);
     std::vector<std::string> inputB = title;
     inputB.push_back(TapAt(loaded + kAnswerAfter, first.dumps.at(kQuiet), kAnswer));
-    const GameRun b = Run("b", "--param DirectStart=0", inputB, dumpsB.back(), dumpsB);
+    const GameRun b = Run("b", "--param DirectStart=0", inputB, dumpsB.back(), [&] {
+        std::vector<int> dumps = dumpsB;
+        dumps.push_back(loaded + kAnswerAfter);
+        return dumps;
+    }());
+    fixtures::TapMet(b.dumps.at(loaded + kAnswerAfter), kAnswer);
 
     for (size_t k = 0; k < std::size(kLookAfter); ++k) {
         SCOPED_TRACE("frames after the resume: " + std::to_string(kLookAfter[k]));

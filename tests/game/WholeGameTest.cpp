@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/HeadlessRun.h"
 #include "fixtures/TempDir.h"
 #include "fixtures/TextFile.h"
 
@@ -89,12 +90,7 @@ protected:
                 ++it;
                 continue;
             }
-            const json dump = Dump(it->first);
-            const json taps = dump.value("taps", json::array());
-            const std::string shown = taps.empty() ? "" : taps.at(0).value("shown", "");
-            EXPECT_TRUE(shown.rfind(it->second + "/", 0) == 0)
-                << "the tap on frame " << it->first << " met " << (shown.empty() ? "nothing" : shown)
-                << ", not the button " << it->second;
+            fixtures::TapMet(Dump(it->first), it->second);
             it = tapChecks_.erase(it);
         }
         return ok;
