@@ -3,6 +3,7 @@
 // tick, and after the tick's render write the screenshots and display-tree dumps asked for that frame.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/HostOptions.h"
 
@@ -10,6 +11,13 @@ namespace rt {
 
 class Renderer;
 class Stage;
+
+// A scripted tap and the path of the topmost object shown under it when it came (after the previous frame),
+// whatever takes the pointer there; "" when nothing is shown under it.
+struct TapSeen {
+    double x = 0, y = 0;
+    std::string shown;
+};
 
 class HostScript {
 public:
@@ -28,11 +36,13 @@ private:
     const HostOptions& options_;
     size_t nextInput_ = 0;
     std::vector<int> releaseKeys_;  // keys pressed last frame, released before this one
+    std::vector<TapSeen> taps_;     // the taps of the frame being run
 };
 
 // The display tree as JSON: one entry per display object, depth first in child order, with its path of
-// instance names from the stage ("root/mcScene/mcWalkRange"), kind, visible, alpha, x, y and bounds in stage
-// coordinates; clips add frame, totalFrames, label and playing; text fields add text.
-std::string dumpDisplayTree(const Stage& stage);
+// instance names from the stage ("root/mcScene/mcWalkRange"), kind, visible, alpha, x, y, scaleX, scaleY and
+// bounds in stage coordinates; clips add frame, totalFrames, label and playing; text fields add text. `taps`
+// are the frame's scripted taps with what each met on screen.
+std::string dumpDisplayTree(const Stage& stage, const std::vector<TapSeen>& taps = {});
 
 }  // namespace rt

@@ -85,51 +85,76 @@ int Count(const std::string& text, const std::string& what) {
     return n;
 }
 
-TEST(PauseStoryTest, EverySourcePausesTheTaxiWhereItStandsAndTheStoryGoesOnFromThere) {
+// The sources of a pause, each with its resume: one test a source, side by side.
+struct Source {
+    const char* name;
+    std::string line, resume;
+};
+const std::string kContinueTap = std::string("tap ") + kContinue;
+const Source kSources[] = {{"BackKey", "back", kContinueTap},
+                           {"Ctrl", "key CONTROL", kContinueTap},
+                           {"PauseButtonPressedAgain", "tap 770 30", "tap 770 30"},  // over the menu's backdrop
+                           {"FocusLost", "deactivate", kContinueTap}};
+
+void PrintTo(const Source& s, std::ostream* out) { *out << s.name; }
+
+class PauseSourceTest : public ::testing::TestWithParam<Source> {};
+
+TEST_P(PauseSourceTest, EverySourcePausesTheTaxiWhereItStandsAndTheStoryGoesOnFromThere) {
+    // The first frame of the scan (every kScanStep frames) on which the taxi plays, and the first one from
+    // there with the question up: looked for every 5 steps, then step by step in the 5 steps before each.
+    auto scanFor = [](const GameRun& run, const std::vector<int>& frames, int& pauseAt, int& questionAt) {
+        for (int f : frames) {
+            if (!pauseAt && run.Object(f, kTaxi).value("playing", false)) pauseAt = f + kScanStep;
+            if (pauseAt && !questionAt && run.Object(f, kRoom + "/mcPregunta").value("visible", false)) questionAt = f;
+        }
+    };
+    constexpr int kCoarse = 5 * kScanStep;
+    std::vector<int> coarse;
+    for (int f = kScanFrom; f <= kScanTo; f += kCoarse) coarse.push_back(f);
+    int coarsePause = 0, coarseQuestion = 0;
+    scanFor(RunGame({}, coarse.back(), coarse), coarse, coarsePause, coarseQuestion);
+    ASSERT_TRUE(coarsePause && coarseQuestion) << "the taxi situation has changed its timing";
     std::vector<int> scan;
-    for (int f = kScanFrom; f <= kScanTo; f += kScanStep) scan.push_back(f);
+    // (With the two frames after the pause's that the comparisons below look at.)
+    for (int f = kScanFrom; f <= kScanTo; f += kScanStep)
+        if ((f > coarsePause - kScanStep - kCoarse && f <= coarsePause + 2 * kScanStep) ||
+            (f > coarseQuestion - kCoarse && f <= coarseQuestion))
+            scan.push_back(f);
     const GameRun plain = RunGame({}, kScanTo, scan);
     int pauseAt = 0, questionAt = 0;
-    for (int f : scan) {
-        if (!pauseAt && plain.Object(f, kTaxi).value("playing", false)) pauseAt = f + kScanStep;
-        if (pauseAt && !questionAt && plain.Object(f, kRoom + "/mcPregunta").value("visible", false)) questionAt = f;
-    }
+    scanFor(plain, scan, pauseAt, questionAt);
     ASSERT_TRUE(pauseAt && questionAt) << "the taxi situation has changed its timing";
+    for (int f : {pauseAt, pauseAt + 2 * kScanStep, questionAt})
+        ASSERT_TRUE(plain.dumps.count(f) && !plain.Object(f, kTaxi).empty()) << "frame " << f << " not looked at";
     ASSERT_TRUE(plain.Object(pauseAt, kTaxi).value("playing", false));
     const int resumeAt = pauseAt + kLength;
     const int frameAtPause = plain.Object(pauseAt, kTaxi).value("frame", 0);
 
-    const std::string continueTap = std::string("tap ") + kContinue;
-    struct Source {
-        const char* name;
-        std::string line, resume;
-    } sources[] = {{"Back key", "back", continueTap},
-                   {"Ctrl", "key CONTROL", continueTap},
-                   {"pause button, pressed again", "tap 770 30", "tap 770 30"},  // over the menu's backdrop
-                   {"focus lost", "deactivate", continueTap}};
-    for (const Source& s : sources) {
-        SCOPED_TRACE(s.name);
-        const GameRun paused = RunGame(
-            {std::to_string(pauseAt) + " " + s.line, std::to_string(pauseAt + 1) + " back",  // a second request
-             std::to_string(pauseAt + 30) + " tap " + kBeside, std::to_string(resumeAt) + " " + s.resume},
-            questionAt + kLength, {pauseAt + 20, pauseAt + 50, resumeAt, resumeAt + 2 * kScanStep, questionAt + kLength});
-        EXPECT_EQ(Count(paused.log, "ZUVOZ PAUSADO"), 1);
-        EXPECT_EQ(Count(paused.log, "EMPIEZA RESTARTGAME"), 1);
-        // Standing still while paused, on the frame it showed when the pause began.
-        for (int f : {pauseAt + 20, pauseAt + 50}) {
-            EXPECT_EQ(paused.Object(f, kTaxi).value("frame", 0), frameAtPause) << f;
-            EXPECT_EQ(paused.Object(f, kTaxi).value("playing", true), false) << f;
-        }
-        EXPECT_EQ(paused.Under(pauseAt + 20, kRoom), paused.Under(pauseAt + 50, kRoom));
-        // Resumed, everything under the room is as it was, and plays on as if there had been no pause.
-        EXPECT_EQ(paused.Under(resumeAt, kRoom), plain.Under(pauseAt, kRoom));
-        EXPECT_EQ(paused.Under(resumeAt + 2 * kScanStep, kRoom), plain.Under(pauseAt + 2 * kScanStep, kRoom));
-        EXPECT_EQ(paused.Under(questionAt + kLength, kRoom), plain.Under(questionAt, kRoom));
-        EXPECT_TRUE(paused.Object(questionAt + kLength, kRoom + "/mcPregunta").value("visible", false));
-        // The same tasks in the same order: the tap beside the menu started nothing.
-        EXPECT_EQ(paused.StoryLines(), plain.StoryLines());
+    const Source& s = GetParam();
+    const GameRun paused = RunGame(
+        {std::to_string(pauseAt) + " " + s.line, std::to_string(pauseAt + 1) + " back",  // a second request
+         std::to_string(pauseAt + 30) + " tap " + kBeside, std::to_string(resumeAt) + " " + s.resume},
+        questionAt + kLength, {pauseAt + 20, pauseAt + 50, resumeAt, resumeAt + 2 * kScanStep, questionAt + kLength});
+    EXPECT_EQ(Count(paused.log, "ZUVOZ PAUSADO"), 1);
+    EXPECT_EQ(Count(paused.log, "EMPIEZA RESTARTGAME"), 1);
+    // Standing still while paused, on the frame it showed when the pause began.
+    for (int f : {pauseAt + 20, pauseAt + 50}) {
+        EXPECT_EQ(paused.Object(f, kTaxi).value("frame", 0), frameAtPause) << f;
+        EXPECT_EQ(paused.Object(f, kTaxi).value("playing", true), false) << f;
     }
+    EXPECT_EQ(paused.Under(pauseAt + 20, kRoom), paused.Under(pauseAt + 50, kRoom));
+    // Resumed, everything under the room is as it was, and plays on as if there had been no pause.
+    EXPECT_EQ(paused.Under(resumeAt, kRoom), plain.Under(pauseAt, kRoom));
+    EXPECT_EQ(paused.Under(resumeAt + 2 * kScanStep, kRoom), plain.Under(pauseAt + 2 * kScanStep, kRoom));
+    EXPECT_EQ(paused.Under(questionAt + kLength, kRoom), plain.Under(questionAt, kRoom));
+    EXPECT_TRUE(paused.Object(questionAt + kLength, kRoom + "/mcPregunta").value("visible", false));
+    // The same tasks in the same order: the tap beside the menu started nothing.
+    EXPECT_EQ(paused.StoryLines(), plain.StoryLines());
 }
+
+INSTANTIATE_TEST_SUITE_P(Sources, PauseSourceTest, ::testing::ValuesIn(kSources),
+                         [](const ::testing::TestParamInfo<Source>& info) { return std::string(info.param.name); });
 
 TEST(PauseStoryTest, APauseWhileLoadingHoldsTheLoadingBar) {
     const std::string bar = "root/mcStageLoader/mcBar";

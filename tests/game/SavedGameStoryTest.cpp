@@ -10,7 +10,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
@@ -124,8 +126,13 @@ TEST_F(SavedGameStoryTest, AGameSavedAtTheWaitingQuestionContinuesFromTheTitleWh
 
         std::vector<int> dumpsA;
         for (int n : kLookAfter) dumpsA.push_back(saved + n);
-        const GameRun a = Run("a" + m, mode, {answerA}, dumpsA.back(), dumpsA);
+        const GameRun a = Run("a" + m, mode, {answerA}, dumpsA.back(), [&] {
+            std::vector<int> dumps = dumpsA;
+            dumps.push_back(saved + kAnswerAfter);  // where the answer's tap came
+            return dumps;
+        }());
         ASSERT_EQ(a.FrameOf("Termina SaveGame"), saved);
+        fixtures::TapMet(a.dumps.at(saved + kAnswerAfter), kAnswer);
 
         // The run that continues: the title's two buttons, then the load; the load's frame is found first.
         fs::copy(dir_ / ("a" + m), dir_ / ("probeB" + m), fs::copy_options::recursive);
@@ -139,7 +146,12 @@ TEST_F(SavedGameStoryTest, AGameSavedAtTheWaitingQuestionContinuesFromTheTitleWh
         for (int n : kLookAfter) dumpsB.push_back(loaded + n);
         std::vector<std::string> inputB = title;
         inputB.push_back(TapAt(loaded + kAnswerAfter, first.dumps.at(kQuiet), kAnswer));
-        const GameRun b = Run("b" + m, mode + " --param DirectStart=0", inputB, dumpsB.back(), dumpsB);
+        const GameRun b = Run("b" + m, mode + " --param DirectStart=0", inputB, dumpsB.back(), [&] {
+            std::vector<int> dumps = dumpsB;
+            dumps.push_back(loaded + kAnswerAfter);
+            return dumps;
+        }());
+        fixtures::TapMet(b.dumps.at(loaded + kAnswerAfter), kAnswer);
 
         for (size_t k = 0; k < std::size(kLookAfter); ++k) {
             SCOPED_TRACE("frames after the resume: " + std::to_string(kLookAfter[k]));
@@ -187,60 +199,140 @@ TEST_F(SavedGameStoryTest, AForeignSavedGameIsRefusedAndKeptAside) {
     EXPECT_EQ(ReadAll(slot.parent_path() / "slot1.refused.txt"), std::string(foreign.begin(), foreign.end()));
 }
 
-// Saves taken from the pause menu ("Grabar partida") at moments when the world is moving: the loaded game
-// must move on exactly as the saved one did after its resume.
-TEST_F(SavedGameStoryTest, AGameSavedFromThePauseMenuContinuesWhereItStood) {
-    struct Situation {
-        const char* what;
-        int pause;  // the frame of the Ctrl press
-    } situations[] = {
-        {"mid-line of the introduction", 500},
-        {"the taxi moving to the lady", 1613},
-        {"the lady getting into the taxi", 1653},
-        {"the first question waiting", 1760},
-    };
-    const std::vector<std::string> title = fixtures::taps::TitleIntoGame();
-    for (const Situation& s : situations) {
-        SCOPED_TRACE(s.what);
-        const std::string name = std::to_string(s.pause);
-        const std::string pause = std::to_string(s.pause) + " key CONTROL";
-        // The menu's save button, once the menu takes taps.
-        const int look = s.pause + 8;
-        const GameRun menu = Run("menu" + name, "", {pause}, look, {look});
-        const std::string tap = TapAt(look, menu.dumps.at(look), "root/mcExit/mcSave");
-        ASSERT_FALSE(tap.empty());
-        // The frame of the resume: the menu goes away in the frame of the save.
-        std::vector<int> window;
-        for (int f = look; f <= look + 40; ++f) window.push_back(f);
-        const GameRun probe = Run("probe" + name, "", {pause, tap}, window.back(), window);
-        int resumed = -1;
-        for (int f : window) {
-            if (resumed < 0 && !probe.dumps.at(f).empty()) {
-                for (const json& o : probe.dumps.at(f).at("objects"))
-                    if (o.at("path") == "root/mcExit" && !o.value("visible", true)) resumed = f;
-            }
-        }
-        ASSERT_GT(resumed, 0) << probe.log.substr(probe.log.size() > 2000 ? probe.log.size() - 2000 : 0);
-        ASSERT_NE(probe.log.find("Termina SaveGame"), std::string::npos);
-        const std::vector<int> dumpsA = {resumed + 1, resumed + 20, resumed + 150};
-        const GameRun a = Run("a" + name, "", {pause, tap}, resumed + 300, dumpsA);
-
-        fs::copy(dir_ / ("a" + name), dir_ / ("probeB" + name), fs::copy_options::recursive);
-        fs::copy(dir_ / ("a" + name), dir_ / ("b" + name), fs::copy_options::recursive);
-        const GameRun probeB = Run("probeB" + name, "--param DirectStart=0", title, 300, {});
-        // Play begins on the frame after the load's.
-        const int loaded = probeB.FrameOf("Termina LoadGame") + 1;
-        ASSERT_GT(loaded, 1) << probeB.log;
-        const std::vector<int> dumpsB = {loaded + 1, loaded + 20, loaded + 150};
-        const GameRun b = Run("b" + name, "--param DirectStart=0", title, loaded + 300, dumpsB);
-        for (size_t k = 0; k < dumpsA.size(); ++k) {
-            SCOPED_TRACE("frames after the resume: " + std::to_string(dumpsA[k] - resumed));
-            const auto world = a.World(dumpsA[k]);
-            const auto other = b.World(dumpsB[k]);
-            ExpectSameWorld(world, other);
-        }
-        EXPECT_EQ(b.StoryAfter("Termina LoadGame"), a.StoryAfter("Termina SaveGame"));
-    }
+// The settings as stored in the storage folder `storage` of the test, fields apart.
+std::vector<std::string> StoredSettings(const fs::path& storage) {
+    const std::string stored = ReadAll(storage / "desktop/Divuriviz/zuvoz_tuq/settings.txt");
+    const std::optional<std::string> text = DecodeStoredText(std::vector<uint8_t>(stored.begin(), stored.end()));
+    std::vector<std::string> fields;
+    std::istringstream in(text.value_or(""));
+    for (std::string f; std::getline(in, f, ';');) fields.push_back(f);
+    return fields;
 }
+
+// A clip shown mirrored (and flattened) when the game is saved comes back as it was: each scale is kept in its
+// own place. The taxi room's traffic light is mirrored in a copy of the art.
+TEST_F(SavedGameStoryTest, AMirroredClipComesBackMirrored) {
+    const fs::path art = dir_ / "art";
+    fs::copy(ZUVOZ_ART_DIR, art, fs::copy_options::recursive);
+    json taxi = json::parse(ReadAll(art / "taxi.json"));
+    int mirrored = 0;
+    std::function<void(json&)> mirror = [&](json& j) {
+        if (j.is_object() && j.value("name", "") == "mcSemaforo") {
+            j["scaleX"] = -1;
+            j["scaleY"] = 0.8;
+            j["x"] = j.value("x", 0.0) + 40;  // still standing where it stood
+            ++mirrored;
+        }
+        if (j.is_structured())
+            for (auto& child : j) mirror(child);
+    };
+    mirror(taxi);
+    ASSERT_EQ(mirrored, 1);
+    std::ofstream(art / "taxi.json") << taxi.dump(1);
+    const std::string options = "--art '" + art.string() + "'";
+    const std::string light = "root/mcCuartoTaxi/mcSemaforo";
+    auto entry = [&](const GameRun& run, int frame) {
+        for (const json& o : run.dumps.at(frame).at("objects"))
+            if (o.at("path") == light) return o;
+        return json();
+    };
+
+    const GameRun saved = Run("mirror", options, {}, kQuiet, {kQuiet});
+    ASSERT_GT(saved.FrameOf("Termina SaveGame"), 0);
+    const json before = entry(saved, kQuiet);
+    ASSERT_EQ(before.value("scaleX", 0.0), -1);
+    ASSERT_EQ(before.value("scaleY", 0.0), 0.8);
+    ASSERT_TRUE(before.value("visible", false));
+    const GameRun loaded = Run("mirror", options + " --param DirectStart=0", fixtures::taps::TitleIntoGame(), 300, {300});
+    ASSERT_NE(loaded.log.find("Termina LoadGame"), std::string::npos);
+    EXPECT_EQ(entry(loaded, 300), before);
+}
+
+// Switched off in the pause menu, the auto-save is written to the settings, and on the next start it stays
+// off: no save when the first question has waited five minutes.
+TEST_F(SavedGameStoryTest, TheAutoSaveSwitchedOffStaysOffOnTheNextStart) {
+    const GameRun menu = Run("menu", "", {"100 key CONTROL"}, 108, {108});
+    const std::string autoSave = TapAt(108, menu.dumps.at(108), "root/mcExit/mcAutoSave");
+    ASSERT_FALSE(autoSave.empty());
+    const GameRun off = Run("switch", "", {"100 key CONTROL", autoSave, fixtures::taps::Tap(112, fixtures::taps::kPauseContinue)}, 150, {});
+    ASSERT_EQ(StoredSettings(dir_ / "switch").size(), 6u) << off.log;
+    EXPECT_EQ(StoredSettings(dir_ / "switch")[4], "false");
+
+    const GameRun next = Run("switch", "", {}, kQuiet, {});
+    EXPECT_EQ(next.FrameOf("Termina SaveGame"), -1) << "saved by the auto-save";
+    ASSERT_EQ(StoredSettings(dir_ / "switch").size(), 6u);
+    EXPECT_EQ(StoredSettings(dir_ / "switch")[4], "false");
+}
+
+// Saves taken from the pause menu ("Grabar partida") at moments when the world is moving: the loaded game
+// must move on exactly as the saved one did after its resume. One test a moment, side by side.
+struct Situation {
+    const char* name;
+    int pause;  // the frame of the Ctrl press
+};
+const Situation kPauseSaves[] = {
+    {"MidLineOfTheIntroduction", 500},
+    {"TheTaxiMovingToTheLady", 1613},
+    {"TheLadyGettingIntoTheTaxi", 1653},
+    {"TheFirstQuestionWaiting", 1760},
+};
+
+void PrintTo(const Situation& s, std::ostream* out) { *out << s.name << " (Ctrl on frame " << s.pause << ")"; }
+
+class PauseMenuSaveTest : public SavedGameStoryTest, public ::testing::WithParamInterface<Situation> {};
+
+TEST_P(PauseMenuSaveTest, AGameSavedFromThePauseMenuContinuesWhereItStood) {
+    const std::vector<std::string> title = fixtures::taps::TitleIntoGame();
+    const Situation& s = GetParam();
+    const std::string name = std::to_string(s.pause);
+    const std::string pause = std::to_string(s.pause) + " key CONTROL";
+    // The menu's save button, once the menu takes taps.
+    const int look = s.pause + 8;
+    const GameRun menu = Run("menu" + name, "", {pause}, look, {look});
+    const std::string tap = TapAt(look, menu.dumps.at(look), "root/mcExit/mcSave");
+    ASSERT_FALSE(tap.empty());
+    // The frame of the resume, the first of the 40 after the tap without the menu (it goes away in the frame of
+    // the save and stays away): looked for every 8 frames, then frame by frame in the last 8 before.
+    auto firstWithoutMenu = [&](const std::string& folder, const std::vector<int>& frames, GameRun& probe) {
+        probe = Run(folder, "", {pause, tap}, frames.back(), frames);
+        for (int f : frames) {
+            if (probe.dumps.at(f).empty()) continue;
+            for (const json& o : probe.dumps.at(f).at("objects"))
+                if (o.at("path") == "root/mcExit" && !o.value("visible", true)) return f;
+        }
+        return -1;
+    };
+    std::vector<int> coarse;
+    for (int f = look; f <= look + 40; f += 8) coarse.push_back(f);
+    GameRun probe;
+    const int after = firstWithoutMenu("probe" + name, coarse, probe);
+    ASSERT_GT(after, 0) << probe.log.substr(probe.log.size() > 2000 ? probe.log.size() - 2000 : 0);
+    std::vector<int> fine;
+    for (int f = std::max(look, after - 7); f <= after; ++f) fine.push_back(f);
+    const int resumed = firstWithoutMenu("fine" + name, fine, probe);
+    ASSERT_GT(resumed, 0);
+    ASSERT_NE(probe.log.find("Termina SaveGame"), std::string::npos);
+    const std::vector<int> dumpsA = {resumed + 1, resumed + 20, resumed + 150};
+    const GameRun a = Run("a" + name, "", {pause, tap}, resumed + 300, dumpsA);
+
+    fs::copy(dir_ / ("a" + name), dir_ / ("probeB" + name), fs::copy_options::recursive);
+    fs::copy(dir_ / ("a" + name), dir_ / ("b" + name), fs::copy_options::recursive);
+    const GameRun probeB = Run("probeB" + name, "--param DirectStart=0", title, 300, {});
+    // Play begins on the frame after the load's.
+    const int loaded = probeB.FrameOf("Termina LoadGame") + 1;
+    ASSERT_GT(loaded, 1) << probeB.log;
+    const std::vector<int> dumpsB = {loaded + 1, loaded + 20, loaded + 150};
+    const GameRun b = Run("b" + name, "--param DirectStart=0", title, loaded + 300, dumpsB);
+    for (size_t k = 0; k < dumpsA.size(); ++k) {
+        SCOPED_TRACE("frames after the resume: " + std::to_string(dumpsA[k] - resumed));
+        const auto world = a.World(dumpsA[k]);
+        const auto other = b.World(dumpsB[k]);
+        ExpectSameWorld(world, other);
+    }
+    EXPECT_EQ(b.StoryAfter("Termina LoadGame"), a.StoryAfter("Termina SaveGame"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, PauseMenuSaveTest, ::testing::ValuesIn(kPauseSaves),
+                         [](const ::testing::TestParamInfo<Situation>& info) { return std::string(info.param.name); });
 
 }  // namespace

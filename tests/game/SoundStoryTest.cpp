@@ -379,6 +379,21 @@ TEST_F(SoundStoryTest, WithBothSwitchesOffNothingIsHeardAndSwitchedOnTheyComeBac
     EXPECT_LT(events[0].from, 3 * 44100);
 }
 
+// Music switched off in the pause menu is kept in the settings: on the next start the title stays silent but
+// for the audio probe, and so does the first room.
+TEST_F(SoundStoryTest, WithMusicSwitchedOffInTheSettingsTheTitlePlaysNoTheme) {
+    const std::string storage = "--param LocalStorage=1";
+    const json menu = Play(storage, {"100 key CONTROL"}, 110, {108}, "menu").run.dumps.at(108);
+    const Run off = Play(storage,
+                         {"100 key CONTROL", TapAt(106, menu, "root/mcExit/mcSonidoAmbiental"),
+                          TapAt(110, menu, "root/mcExit/mcContinue")},
+                         150, {}, "settings");
+    ASSERT_EQ(off.run.log.find("CONFIRMACION DE MUSICA AMBIENTAL"), std::string::npos) << "off needs no question";
+    const Run r = Play(storage + " --param DirectStart=0", TitleIntoGame(), 300, {}, "settings");
+    EXPECT_NE(r.run.log.find("Entra a StartGame"), std::string::npos) << "the game starts";
+    EXPECT_EQ(Name(r.heard, 0, r.heard.frames(), std::nullopt, {"detect_audio"}).size(), 1u) << "only the probe";
+}
+
 TEST_F(SoundStoryTest, AContinuedSavedGamePlaysItsRoomsLoop) {
     // Saved by the auto-save while the taxi's first question waits, five minutes into play.
     const Run save = Play("--param LocalStorage=1", {}, 6100, {}, "saved");

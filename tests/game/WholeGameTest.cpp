@@ -1,8 +1,11 @@
 // The whole game played through the program's command line, headless: from the first frame to the finish
 // label, once with every question answered right and once visiting every wrong answer's outcome and its retry.
 // The player only ever answers questions, so the driver looks for the question on screen (display-tree dumps
-// every few frames), taps the chosen button at its drawn place and replays the run with that tap added: the
-// headless runs are deterministic, so each replay reaches the same point and goes one question further.
+// every few frames), taps the chosen button at its drawn place, where it shows on top, and replays the run with
+// that tap added: the headless runs are deterministic, so each replay reaches the same point and goes one
+// question further. Each road is played one situation a test, side by side: the situations before it are
+// answered by the road's fixed script (scripts/right-answers.txt, scripts/wrong-answers.txt), which the tests of
+// those situations hold true; the last situation's test plays on to the finish.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/HeadlessRun.h"
 #include "fixtures/TempDir.h"
 #include "fixtures/TextFile.h"
 
@@ -44,8 +48,21 @@ const Answer kAbuelitaCuelga{"mcCuartoAbuelita/mcPregunta", 2, "DELAY_CUARTO_ABU
 const Answer kUniversidadPierde{"mcCuartoUniversidad/mcPregunta", 1, "DELAY_CUARTO_UNIVERSIDAD_PIERDE"};
 const Answer kUniversidadGana{"mcCuartoUniversidad/mcPregunta", 2, "DELAY_CUARTO_UNIVERSIDAD_GANA"};
 
+// The roads' situations in the order they are played, with the answers each gives there.
+struct Situation {
+    const char* Name;
+    std::vector<const Answer*> Right, Wrong;  // the right road's answers; the wrong road's (wrong, retry right)
+};
+const Situation kSituations[] = {
+    {"Taxi", {&kTaxiAsegura, &kTaxiBolsoPiso}, {&kTaxiNada, &kTaxiAsegura, &kTaxiBolsoFalda, &kTaxiBolsoPiso}},
+    {"Celular", {&kCelularGana1, &kCelularGana2}, {&kCelularPierde1, &kCelularGana1, &kCelularPierde2, &kCelularGana2}},
+    {"Abuelita", {&kAbuelitaCuelga}, {&kAbuelitaPierde, &kAbuelitaCuelga}},
+    {"Universidad", {&kUniversidadGana}, {&kUniversidadPierde, &kUniversidadGana}},
+};
+constexpr size_t kLast = std::size(kSituations) - 1;
+
 constexpr int kDumpStep = 150;       // frames between two looks at the screen (a question waits for its answer)
-constexpr int kSearchWindow = 3000;  // frames looked at per replay
+constexpr int kSearchWindow = 1500;  // frames looked at per replay: most questions come within it
 constexpr int kLongestWait = 9000;   // no question comes later than this after the last answer
 
 using fixtures::ReadAll;
@@ -62,8 +79,23 @@ protected:
 
     std::string File(const std::string& name) const { return (fs::path(dir_) / name).string(); }
 
-    // Replays the game from its first frame with the taps so far; true when the program ended normally.
-    bool Run(int frames, const std::vector<int>& dumps) {
+    // Replays the game from its first frame with the taps so far; true when the program ended normally. The
+    // first tap on each answer chosen so far is looked at once: it must meet its button on top of the screen.
+    bool Run(int frames, std::vector<int> dumps) {
+        for (const auto& [frame, button] : tapChecks_)
+            if (frame <= frames && std::find(dumps.begin(), dumps.end(), frame) == dumps.end()) dumps.push_back(frame);
+        const bool ok = RunProgram(frames, dumps);
+        for (auto it = tapChecks_.begin(); ok && it != tapChecks_.end();) {
+            if (it->first > frames) {
+                ++it;
+                continue;
+            }
+            fixtures::TapMet(Dump(it->first), it->second);
+            it = tapChecks_.erase(it);
+        }
+        return ok;
+    }
+    bool RunProgram(int frames, const std::vector<int>& dumps) {
         std::ofstream input(File("input.txt"));
         for (const std::string& line : taps_) input << line << "\n";
         input.close();
@@ -129,8 +161,55 @@ protected:
         for (int later : {5, 25})
             taps_.push_back(std::to_string(seen.Frame + later) + " tap " + std::to_string(seen.X) + " " +
                             std::to_string(seen.Y));
+        tapChecks_[seen.Frame + 5] = "root/" + answer.Question + "/btnRespuesta" + std::to_string(answer.Button);
         from_ = seen.Frame + 30;
         ++expected_[answer.Outcome];
+    }
+
+    // The road's fixed taps for the answers before the situation `situation` (two lines an answer), whose
+    // outcomes must start as the chosen ones do.
+    void PlayScriptBefore(const char* script, size_t situation, bool right) {
+        std::vector<std::string> lines;
+        std::istringstream in(ReadAll(std::string(ZUVOZ_SCRIPTS_DIR) + "/" + script));
+        for (std::string line; std::getline(in, line);)
+            if (!line.empty()) lines.push_back(line);
+        size_t answers = 0;
+        for (size_t k = 0; k < situation; ++k) {
+            for (const Answer* answer : right ? kSituations[k].Right : kSituations[k].Wrong) {
+                ++answers;
+                ++expected_[answer->Outcome];
+            }
+        }
+        ASSERT_GE(lines.size(), 2 * answers) << script;
+        for (size_t i = 0; i < 2 * answers; ++i) {
+            taps_.push_back(lines[i]);
+            from_ = std::max(from_, std::stoi(lines[i]) + 5);
+        }
+    }
+
+    // One situation of a road: the answers before it from the road's script, its own chosen on screen; then
+    // the next situation's first question must come, or the last plays on to the finish.
+    void PlaySituation(size_t situation, bool right) {
+        const char* script = right ? "right-answers.txt" : "wrong-answers.txt";
+        PlayScriptBefore(script, situation, right);
+        if (HasFatalFailure()) return;
+        // A question that never comes after the script's taps may be the script's fault: its taps must still
+        // start the outcomes counted below.
+        SCOPED_TRACE(std::string("the situations before tapped by scripts/") + script);
+        const Situation& s = kSituations[situation];
+        for (const Answer* answer : right ? s.Right : s.Wrong) {
+            Choose(*answer);
+            if (HasFatalFailure() || HasFailure()) return;
+        }
+        if (situation == kLast) {
+            ExpectFinished();
+            return;
+        }
+        const Answer& next = *(right ? kSituations[situation + 1].Right : kSituations[situation + 1].Wrong).front();
+        SCOPED_TRACE(std::string("on to ") + kSituations[situation + 1].Name);
+        ASSERT_NE(WaitForQuestion(next).Frame, 0) << "the next situation's question never came; log tail:\n"
+                                                  << LogTail();
+        for (const auto& [flow, times] : expected_) EXPECT_EQ(Started(flow), times) << flow;
     }
 
     // Plays on until the game has ended and checks its last picture.
@@ -169,15 +248,14 @@ protected:
     std::vector<std::string> taps_;
     int from_ = 1;
     std::map<std::string, int> expected_;  // outcome flow -> times it must have started
+    std::map<int, std::string> tapChecks_;  // frame of a first tap on an answer -> its button
 };
 
-TEST_F(WholeGameTest, RightAnswersReachTheFinishLabel) {
-    for (const Answer* answer : {&kTaxiAsegura, &kTaxiBolsoPiso, &kCelularGana1, &kCelularGana2, &kAbuelitaCuelga,
-                                 &kUniversidadGana}) {
-        Choose(*answer);
-        if (HasFatalFailure() || HasFailure()) return;
-    }
-    ExpectFinished();
+class RoadTest : public WholeGameTest, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(RoadTest, RightAnswersReachTheFinishLabel) {
+    PlaySituation(GetParam(), true);
+    if (GetParam() != kLast || HasFailure()) return;
     // The right road passes the chicken shop and the street's return, and each room's title once.
     EXPECT_EQ(Started("DELAY_CUARTO_CELULAR_REGRESA"), 1);
     EXPECT_EQ(Started("DELAY_CUARTO_ABUELITA_TITULO"), 1);
@@ -202,15 +280,10 @@ TEST_F(WholeGameTest, TheRightAnswersScriptPlaysToTheFinish) {
     ExpectFinished();
 }
 
-TEST_F(WholeGameTest, EveryWrongAnswerPlaysItsOutcomeAndItsRetry) {
+TEST_P(RoadTest, EveryWrongAnswerPlaysItsOutcomeAndItsRetry) {
     // Each wrong answer is followed by the same question again (the retry), which is then answered right.
-    for (const Answer* answer : {&kTaxiNada, &kTaxiAsegura, &kTaxiBolsoFalda, &kTaxiBolsoPiso, &kCelularPierde1,
-                                 &kCelularGana1, &kCelularPierde2, &kCelularGana2, &kAbuelitaPierde, &kAbuelitaCuelga,
-                                 &kUniversidadPierde, &kUniversidadGana}) {
-        Choose(*answer);
-        if (HasFatalFailure() || HasFailure()) return;
-    }
-    ExpectFinished();
+    PlaySituation(GetParam(), false);
+    if (GetParam() != kLast || HasFailure()) return;
     // The retries replay the situations without their titles; the grandmother's loss passes the interstitial
     // room; the street's losing flow serves both of its questions.
     EXPECT_EQ(Started("DELAY_CUARTO_CELULAR_PIERDE1"), 2);
@@ -222,5 +295,9 @@ TEST_F(WholeGameTest, EveryWrongAnswerPlaysItsOutcomeAndItsRetry) {
     const std::string log = ReadAll(File("log.txt"));
     EXPECT_NE(log.find("Finaliza la Tarea : A_CUARTO_LEYENDA"), std::string::npos);
 }
+
+// One test a situation, named after it.
+INSTANTIATE_TEST_SUITE_P(Situations, RoadTest, ::testing::Range<size_t>(0, std::size(kSituations)),
+                         [](const ::testing::TestParamInfo<size_t>& info) { return kSituations[info.param].Name; });
 
 }  // namespace

@@ -40,7 +40,8 @@ const char* kGoodDocument = R"({
      ]},
     {"id": "Taxi", "linkage": "mcTaxi_1",
      "shapes": [{"type": "roundRect", "width": 80, "height": 40, "radius": 6, "fill": "#FFCC00", "fillAlpha": 0.8}],
-     "children": [{"name": "mcRueda", "symbol": "Rueda", "x": 10, "y": 40, "visible": false}]},
+     "children": [{"name": "mcRueda", "symbol": "Rueda", "x": 10, "y": 40, "scaleX": -1.5, "scaleY": 0.5,
+                   "visible": false}]},
     {"id": "Rueda", "kind": "shape",
      "shapes": [{"type": "ellipse", "x": -8, "y": -8, "width": 16, "height": 16},
                 {"type": "path", "path": "M 0 0 L 10 0 Q 15 5 10 10 C 5 12 2 12 0 10 Z", "fill": "none",
@@ -114,6 +115,10 @@ TEST_F(ArtLoader, ReadsAGoodDocument) {
     EXPECT_EQ(drawing->shape.primitives[0].fill->alpha, 0.8);
     EXPECT_TRUE(taxiDef->children[0].name.empty());
     EXPECT_FALSE(taxiDef->children[1].visible);
+    // Each scale from its own field: the wheel is mirrored and flattened, not mirrored twice.
+    ASSERT_FALSE(taxiDef->children[1].keys.empty());
+    EXPECT_EQ(taxiDef->children[1].keys[0].transform.scaleX, -1.5);
+    EXPECT_EQ(taxiDef->children[1].keys[0].transform.scaleY, 0.5);
 
     const rt::SymbolDef* wheel = lib.symbol("Rueda");
     ASSERT_NE(wheel, nullptr);

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "platform/Host.h"
@@ -87,6 +88,8 @@ TEST_F(HostScriptTest, DumpsTheTreeWithPathsKindsAndStageBounds) {
     def.text = "Hola";
     auto text = rt::makeTextField(def);
     text->setName("txtTitle");
+    text->setScaleX(-2);  // mirrored and flattened: each scale in its own field
+    text->setScaleY(0.5);
     scene->addChild(walk);
     root->addChild(scene);
     root->addChild(text);
@@ -119,6 +122,65 @@ TEST_F(HostScriptTest, DumpsTheTreeWithPathsKindsAndStageBounds) {
     EXPECT_EQ(w["bounds"]["y"], 50);
     EXPECT_EQ(w["bounds"]["width"], 20);
     EXPECT_EQ(byPath["root/txtTitle"]["text"], "Hola");
+    EXPECT_EQ(byPath["root/txtTitle"]["scaleX"], -2);
+    EXPECT_EQ(byPath["root/txtTitle"]["scaleY"], 0.5);
+    EXPECT_EQ(w["scaleX"], 1);
+    EXPECT_EQ(w["scaleY"], 1);
+}
+
+// A dump names what each tap of its frame met on screen: the topmost object shown under it, even one that lets
+// the pointer through (a curtain over a button); hidden and transparent ones are not seen.
+TEST_F(HostScriptTest, TheDumpNamesWhatEachTapMetOnScreen) {
+    fixtures::TempDir dir;
+    ASSERT_FALSE(dir.path.empty());
+    std::string error;
+    auto input = rt::parseInputScript("1 tap 25 25\n2 tap 25 25\n3 tap 25 25\n4 tap 90 90\n", "in", error);
+    ASSERT_TRUE(input) << error;
+    rt::HostOptions options;
+    options.input = *input;
+    for (int frame = 1; frame <= 4; ++frame)
+        options.treeDumps.push_back({static_cast<uint64_t>(frame), dir.path + "/" + std::to_string(frame) + ".json"});
+
+    rt::Stage stage;
+    auto root = rt::makeClip(1);
+    root->setName("root");
+    auto box = [&](const char* name, double size) {
+        auto clip = rt::makeClip(1);
+        clip->setName(name);
+        auto drawing = rt::makeShape();
+        drawing->setName("forma");
+        drawing->graphics().beginFill(0x808080);
+        drawing->graphics().drawRect(0, 0, size, size);
+        clip->addChild(drawing);
+        root->addChild(clip);
+        return clip;
+    };
+    box("mcBoton", 50);
+    auto curtain = box("mcCortina", 60);
+    curtain->setMouseEnabled(false);
+    stage.addChild(root);
+
+    rt::HostScript script(options);
+    for (uint64_t frame = 1; frame <= 4; ++frame) {
+        script.beforeTick(stage, frame);
+        stage.tick();
+        ASSERT_TRUE(script.afterTick(stage, frame, nullptr));
+        if (frame == 1) curtain->setAlpha(0);
+        if (frame == 2) {
+            curtain->setAlpha(1);
+            curtain->setVisible(false);
+        }
+    }
+    auto shown = [&](int frame) {
+        std::ifstream in(dir.path + "/" + std::to_string(frame) + ".json");
+        const json doc = json::parse(in);
+        EXPECT_EQ(doc.at("taps").size(), 1u);
+        return doc.at("taps").at(0).value("shown", "?");
+    };
+    EXPECT_EQ(shown(1), "root/mcCortina/forma");
+    EXPECT_EQ(shown(2), "root/mcBoton/forma");
+    EXPECT_EQ(shown(3), "root/mcBoton/forma");
+    EXPECT_EQ(shown(4), "");
 }
 
 TEST_F(HostScriptTest, AScreenshotWithNoPictureIsReportedByItsFile) {

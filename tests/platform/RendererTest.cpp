@@ -223,6 +223,51 @@ TEST(Renderer, CachedFramesEqualUncachedOnes) {
     EXPECT_EQ(plain.cachedSubtrees(), 0);
 }
 
+// A still subtree whose parent moves is drawn at its new place, whichever way the parent moves: a move
+// changes the subtree's matrix in its offset alone, and along y as well as along x.
+TEST(Renderer, ACachedSubtreeFollowsItsParentAlongEitherAxis) {
+    struct Move {
+        const char* name;
+        double dx, dy;
+    } moves[] = {{"along x", 30, 0}, {"along y", 0, 30}, {"both ways", -20, 25}};
+    for (const Move& move : moves) {
+        SCOPED_TRACE(move.name);
+        rt::Renderer cached(200, 150), plain(200, 150);
+        plain.setCaching(false);
+        auto scene = [] {
+            auto root = rt::makeContainer();
+            auto parent = rt::makeContainer();
+            auto still = rt::makeContainer();
+            for (int i = 0; i < 10; ++i) still->addChild(shape({rect(10.0 * i, 10.0 * (i % 3), 8, 8, 0x2050A0)}));
+            parent->addChild(still);
+            parent->setX(50);
+            parent->setY(50);
+            root->addChild(parent);
+            // Beside the still subtree, inside the parent, so that the parent is drawn again every frame.
+            auto ticker = shape({rect(0, 80, 2, 2, 0x0000FF)});
+            parent->addChild(ticker);
+            return std::tuple{root, parent, ticker};
+        };
+        auto [cachedRoot, cachedParent, cachedTicker] = scene();
+        auto [plainRoot, plainParent, plainTicker] = scene();
+        for (int frame = 0; frame < 5; ++frame) {
+            cachedTicker->setX(frame);
+            plainTicker->setX(frame);
+            cached.render(*cachedRoot, 200, 150);
+            plain.render(*plainRoot, 200, 150);
+        }
+        ASSERT_GT(cached.cachedSubtrees(), 0);
+        for (auto* parent : {cachedParent.get(), plainParent.get()}) {
+            parent->setX(parent->x() + move.dx);
+            parent->setY(parent->y() + move.dy);
+        }
+        cached.render(*cachedRoot, 200, 150);
+        plain.render(*plainRoot, 200, 150);
+        EXPECT_LE(maxDifference(cached, plain), 2);
+        EXPECT_EQ(cached.pixel(static_cast<int>(54 + move.dx), static_cast<int>(54 + move.dy)), 0x2050A0u);
+    }
+}
+
 TEST(Renderer, CacheFollowsAMaskOutsideTheStillSubtree) {
     auto root = rt::makeContainer();
     auto still = rt::makeContainer();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/Engine.h"
 #include "engine/core/FlowScheduler.h"
 #include "engine/tasks/Task.h"
@@ -30,12 +32,15 @@ protected:
         g->setX(x);
         g->setY(y);
     }
-    int RunTween(int limit = 100) {
+    // Runs the tween to its end; `each` sees the clip after every frame's step (1, 2, ...).
+    int RunTween(int limit = 100, const std::function<void(int)>& each = nullptr) {
         InitTasks(task->ParentFlow);
         int frames = 1;
+        if (each) each(frames);
         while (task->State == TASK_STEPPING && frames < limit) {
             task->StepMove();
             ++frames;
+            if (each) each(frames);
         }
         return frames;
     }
@@ -54,6 +59,8 @@ TEST_F(MoveTaskTest, TweensLandExactlyOnTheirGuide) {
         {"right in 20 frames", 200, 350, 20, false},
         {"a third of the way per frame", 200, 350, 3, false},
         {"left and up in 7 frames", 10.1, 123.7, 7, false},
+        {"right and down in 10 frames", 300, 400, 10, false},
+        {"down in 6 frames", 100, 410, 6, false},
         {"locked y", 160, 500, 4, true},
     };
     for (const auto& c : cases) {
@@ -63,7 +70,14 @@ TEST_F(MoveTaskTest, TweensLandExactlyOnTheirGuide) {
         Move("TWEEN", "mcGuia");
         task->TweenFrames = c.frames;
         task->LockY = c.lockY;
-        EXPECT_EQ(RunTween(), c.frames) << c.name;
+        // On the straight line at an even pace, frame by frame: an axis that does not move stays put.
+        const double toY = c.lockY ? 350 : c.gy;
+        const int frames = RunTween(100, [&](int frame) {
+            const double done = static_cast<double>(frame) / c.frames;
+            EXPECT_NEAR(caja->mc->x(), 100 + (c.gx - 100) * done, 1e-9) << c.name << " frame " << frame;
+            EXPECT_NEAR(caja->mc->y(), 350 + (toY - 350) * done, 1e-9) << c.name << " frame " << frame;
+        });
+        EXPECT_EQ(frames, c.frames) << c.name;
         EXPECT_EQ(caja->mc->x(), c.gx) << c.name;
         EXPECT_EQ(caja->mc->y(), c.lockY ? 350 : c.gy) << c.name;
         EXPECT_FALSE(caja->mc->props().get("IsMoving").asBool()) << c.name;

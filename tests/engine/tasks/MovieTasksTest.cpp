@@ -165,6 +165,27 @@ TEST_F(MovieTasksTest, DirectMovieAlphaUsesTheTaskValue) {
     EXPECT_EQ(t->State, TASK_FINISHED);
 }
 
+// Brought forward, a clip is drawn over every sibling: with three and more of them, the top is not "one up".
+TEST_F(MovieTasksTest, BringForwardPutsTheClipOverAllItsSiblings) {
+    for (const char* name : {"mcFondo", "mcPregunta", "mcCortina", "mcTitulo"}) AddClip(doc.root.get(), name);
+    objTask* movie = Add(Flow("ADELANTE"), "A", "MOVIE", "BRING_FORWARD");
+    movie->MovieName = "Main.Root.mcPregunta";
+    movie->PerformTask();
+    EXPECT_EQ(doc.root->getChildIndex(doc.root->getChildByName("mcPregunta")), doc.root->numChildren() - 1);
+    EXPECT_EQ(movie->State, TASK_FINISHED);
+
+    objItem* first = AnimatedItem("PUERTA", "mcPuerta");
+    AnimatedItem("MESA", "mcMesa");
+    AnimatedItem("SILLA", "mcSilla");
+    objTask* item = Add(Flow("ADELANTE_ITEM"), "I", "ITEM", "BRING_FORWARD");
+    item->ItemName = "PUERTA";
+    item->WaitMode = "FINISH_AT_ONCE";
+    item->PerformTask();
+    rt::Container* room = first->mc->parent();
+    ASSERT_GE(room->numChildren(), 3);
+    EXPECT_EQ(room->getChildIndex(first->mc.get()), room->numChildren() - 1);
+}
+
 TEST_F(MovieTasksTest, ResizeTweenShrinksByEqualStepsOntoTheTarget) {
     objItem* item = AnimatedItem("PUERTA", "mcPuerta");
     fixtures::AddBoxClip(item->mc.get(), "mcCuerpo", 0, 0, 100, 50);
