@@ -336,7 +336,7 @@ void CheckRoomToPlay(const ParsedSave& p) {
         for (const SnapshotLine& line : p.snapshots[n].lines)
             if (line.depth == -1 || (line.depth == 0 && line.hasState))
                 CheckPlacement(line.x, line.y, line.scaleX, line.scaleY,
-                               SceneEntry(static_cast<int>(n + 1)) + " " + line.name);
+                               SceneEntry(static_cast<int>(n + 1)) + " " + (line.depth == -1 ? "-1" : line.name));
     for (size_t n = 0; n < p.scenes.size(); ++n) {
         auto field = [&](const char* name) -> const Token& {
             return FieldToken(SaveUtil::SceneFields(), p.scenes[n], name);
