@@ -270,24 +270,6 @@ const Token& FieldToken(const std::vector<FieldSpec<Obj>>& table, const std::vec
     throw SaveError(std::string("no hay campo ") + name);
 }
 
-// The fields of the engine record that other fields of it count.
-void CheckEngineCounts(const std::vector<Token>& t) {
-    auto at = [&](const char* name) -> const Token& { return FieldToken(SaveUtil::EngineFields(), t, name); };
-    auto countOf = [&](const char* list) {
-        const size_t n = at(list).items.size();
-        return static_cast<double>(n == 0 ? 0 : n - 1);  // the unused element 0 of a 1-based list
-    };
-    if (at("nDynamicVars").number != countOf("DynamicVars") || countOf("DynamicVarsValue") != countOf("DynamicVars"))
-        throw SaveError("Engine.txt: nDynamicVars no coincide con la lista");
-    if (at("nFreeFlows").number != countOf("FreeFlows")) throw SaveError("Engine.txt: nFreeFlows no coincide");
-    if (at("nActions").number != static_cast<double>(at("Actions").items.size()))
-        throw SaveError("Engine.txt: nActions no coincide");
-    if (at("SecondsAutoSave").number < 1) throw SaveError("Engine.txt: SecondsAutoSave no valido");
-    const double walking = at("nWalkingMovieCharacters").number;
-    if (walking < 0 || walking > engine().MovieCharacters.Count())
-        throw SaveError("Engine.txt: nWalkingMovieCharacters no valido");
-}
-
 // ---- What a load takes must save again after any length of play ----
 
 // The frames a loaded game plays on before its frame counters reach the bound of every saved whole number:
@@ -359,10 +341,39 @@ void CheckRoomToPlay(const ParsedSave& p) {
     }
 }
 
-// Who reads a text: the load, which plays on from it, or the save, which reads its own text back.
-enum class Reader { Load, OwnSave };
+ParsedSave ParseSave(const std::string& text);
 
-ParsedSave ParseSave(const std::string& text, Reader reader) {
+// A text read and checked as the save reads its own back; for a load, also against what play after it needs.
+bool Readable(const std::string& containerText, bool forLoad, std::string* why) {
+    try {
+        const ParsedSave p = ParseSave(containerText);
+        if (forLoad) CheckRoomToPlay(p);
+        return true;
+    } catch (const SaveError& error) {
+        if (why) *why = error.what();
+        return false;
+    }
+}
+
+// The fields of the engine record that other fields of it count.
+void CheckEngineCounts(const std::vector<Token>& t) {
+    auto at = [&](const char* name) -> const Token& { return FieldToken(SaveUtil::EngineFields(), t, name); };
+    auto countOf = [&](const char* list) {
+        const size_t n = at(list).items.size();
+        return static_cast<double>(n == 0 ? 0 : n - 1);  // the unused element 0 of a 1-based list
+    };
+    if (at("nDynamicVars").number != countOf("DynamicVars") || countOf("DynamicVarsValue") != countOf("DynamicVars"))
+        throw SaveError("Engine.txt: nDynamicVars no coincide con la lista");
+    if (at("nFreeFlows").number != countOf("FreeFlows")) throw SaveError("Engine.txt: nFreeFlows no coincide");
+    if (at("nActions").number != static_cast<double>(at("Actions").items.size()))
+        throw SaveError("Engine.txt: nActions no coincide");
+    if (at("SecondsAutoSave").number < 1) throw SaveError("Engine.txt: SecondsAutoSave no valido");
+    const double walking = at("nWalkingMovieCharacters").number;
+    if (walking < 0 || walking > engine().MovieCharacters.Count())
+        throw SaveError("Engine.txt: nWalkingMovieCharacters no valido");
+}
+
+ParsedSave ParseSave(const std::string& text) {
     Engine& e = engine();
     std::map<std::string, std::string> entries = ParseContainer(text);
     auto take = [&](const std::string& name) {
@@ -425,7 +436,6 @@ ParsedSave ParseSave(const std::string& text, Reader reader) {
     }
     for (objCustomData* data : e.CustomData) p.customData.push_back(take(data->Name + "_cd.txt"));
     if (!entries.empty()) throw SaveError("entrada desconocida: " + entries.begin()->first);
-    if (reader == Reader::Load) CheckRoomToPlay(p);
     return p;
 }
 
@@ -649,22 +659,12 @@ void EmptySlot() {
     e.SlotText.clear();
 }
 
-bool Readable(const std::string& containerText, Reader reader, std::string* why) {
-    try {
-        ParseSave(containerText, reader);
-        return true;
-    } catch (const SaveError& error) {
-        if (why) *why = error.what();
-        return false;
-    }
-}
-
 }  // namespace
 
 // ---- The reader on its own (used by the loader; a fuzzer calls it on any text) ----
 
 bool CheckSavedGameText(const std::string& containerText, std::string* why) {
-    return Readable(containerText, Reader::Load, why);
+    return Readable(containerText, true, why);
 }
 
 // ---- Saving ----
@@ -700,7 +700,7 @@ SaveResult SaveGame(const std::string& playerName) {
     }
     const std::string text = ContainerText(*entries);
     // What cannot be read back is not written (a text holding a separator of the format).
-    if (!Readable(text, Reader::OwnSave, &why)) {
+    if (!Readable(text, false, &why)) {
         WriteLog("WARNING: no se graba la partida: no se podria leer: " + why);
         return SaveResult::Failed;
     }
@@ -746,7 +746,8 @@ LoadResult LoadGame(const std::string& playerName) {
     LoadingFlag loading;
     ParsedSave parsed;
     try {
-        parsed = ParseSave(text, Reader::Load);
+        parsed = ParseSave(text);
+        CheckRoomToPlay(parsed);
     } catch (const SaveError& error) {
         WriteLog(std::string(stamped ? "La partida grabada no corresponde a este juego: "
                                      : "La partida grabada es de otra version: ") +
