@@ -1,8 +1,9 @@
 // The saved game's container text, read and checked against the real game built once (art, rooms,
 // registrations), the way a load reads it before it changes anything; a text the check accepts is loaded
-// as the slot and the game plays some frames from it, then the game's own save is loaded back. Invariants:
-// the game's own save reads back, checking a text changes nothing (the own save still reads back after
-// every input), an accepted text loads, and the own save loads again after it.
+// as the slot, the game plays some frames from it and saves again, then the game's own save is loaded back.
+// Invariants: the game's own save reads back, checking a text changes nothing (the own save still reads
+// back after every input), an accepted text loads and, played on, saves again, and the own save loads again
+// after it.
 // ZUVOZ_FUZZ_WRITE_SAVE=FILE writes the game's own save there (the seed of fuzz/corpus/savedgame).
 #include <cstdint>
 #include <filesystem>
@@ -69,6 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (CheckSavedGameText(text)) {
         fuzz::check(loadAsSlot(text) == LoadResult::Loaded, "an accepted text did not load");
         for (int i = 0; i < kPlayedFrames; ++i) gStage->tick();
+        fuzz::check(SaveGame(engine().PlayerName) == SaveResult::Saved,
+                    "an accepted text, played on, does not save again");
         fuzz::check(loadAsSlot(gOwnSave) == LoadResult::Loaded, "the game's own save loads no more");
     }
     static uint32_t inputs = 0;

@@ -29,12 +29,9 @@ namespace {
 
 using json = nlohmann::json;
 
-// The range of what the art may give (docs/art.md): far beyond any stage, yet small enough that drawing,
-// hit tests and frame arithmetic stay cheap and exact. What lies outside is refused with a message.
-constexpr double kMaxCoordinate = 100000;  // positions, sizes, points, rotations: within +-this
-constexpr double kMaxScale = 1000;         // scaleX, scaleY, scale: within +-this
+// The rest of the art's range (kMaxCoordinate, kMaxScale and kMaxTextSize are in Library.h); what lies
+// outside is refused with a message.
 constexpr int kMaxFrames = 100000;         // frame numbers and timeline lengths: 1 to this
-constexpr double kMaxTextSize = 1000;      // a text's size in pixels: above 0 up to this
 constexpr int kMaxNesting = 32;            // symbols inside symbols, counted from the outermost
 // A bitmap's side in pixels, checked in the PNG header before decoding: a claimed giant is never allocated.
 constexpr uint32_t kMaxBitmapSide = 4096;

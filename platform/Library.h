@@ -12,6 +12,13 @@
 
 namespace rt {
 
+// The range of what the art may give (docs/art.md): far beyond any stage, yet small enough that drawing,
+// hit tests and frame arithmetic stay cheap and exact. The art loader refuses what lies outside; so does the
+// load of a saved game, for the values it puts back into clips.
+inline constexpr double kMaxCoordinate = 100000;  // positions, sizes, points, rotations: within +-this
+inline constexpr double kMaxScale = 1000;         // scaleX, scaleY, scale: within +-this
+inline constexpr double kMaxTextSize = 1000;      // a text's size in pixels: above 0 up to this
+
 using BehaviourFactory = std::function<std::unique_ptr<Behaviour>()>;
 
 class Library {

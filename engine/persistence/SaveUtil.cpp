@@ -128,10 +128,6 @@ rt::Value ValueOfPtr(std::vector<T*>* p) {
 
 // ---- Checks of a parsed token against the type of its field ----
 
-// No whole number of this game reaches a billion (a frame counter would need more than a year of play at
-// 30 frames a second), so one counted on from a loaded value cannot overflow, nor the difference of two.
-constexpr double kMostWhole = 1e9;
-
 bool FitsInt(const Token& t) {
     return std::isfinite(t.number) && t.number == std::trunc(t.number) && std::abs(t.number) <= kMostWhole;
 }

@@ -38,6 +38,10 @@ class objDialog;
 class objGesture;
 class objSceneGroup;
 
+// No whole number of this game reaches a billion (a frame counter would need more than a year of play at
+// 30 frames a second), so one counted on from a loaded value cannot overflow, nor the difference of two.
+inline constexpr double kMostWhole = 1e9;
+
 // A saved game that this build cannot take back; the text says what does not fit and where.
 class SaveError : public std::runtime_error {
 public:

@@ -31,6 +31,7 @@
 #include "engine/world/Scene.h"
 #include "engine/world/SortRules.h"
 #include "platform/Display.h"
+#include "platform/Library.h"
 #include "platform/Services.h"
 #include "platform/Storage.h"
 
@@ -265,14 +266,102 @@ std::vector<std::pair<Obj*, std::vector<Token>>> ParseIndexed(const std::vector<
     return out;
 }
 
+// The token of a field in a record parsed through its table.
+template <class Obj>
+const Token& FieldToken(const std::vector<FieldSpec<Obj>>& table, const std::vector<Token>& record, const char* name) {
+    for (size_t k = 0; k < table.size() && k < record.size(); ++k)
+        if (std::string(table[k].name) == name) return record[k];
+    throw SaveError(std::string("no hay campo ") + name);
+}
+
+// ---- What a load takes must save again after any length of play ----
+
+// The frames a loaded game plays on before its frame counters reach the bound of every saved whole number:
+// more than fifty days at 20 frames a second.
+constexpr double kRoomToPlay = 1e8;
+
+void CheckWithin(double value, double lowest, double highest, const std::string& what) {
+    if (!(value >= lowest && value <= highest)) throw SaveError(what + ": fuera de rango: " + NumberToText(value));
+}
+
+// A number token (a loose value may hold another kind, which is left as it is).
+void CheckWithin(const Token& token, double lowest, double highest, const std::string& what) {
+    if (token.letter == 'N') CheckWithin(token.number, lowest, highest, what);
+}
+
+// A place and a scale put back into a clip keep to the art's range, so that play (moves, zooms, the walk grid
+// laid over a scene) keeps every number it derives from them finite and whole where it must be.
+void CheckPlacement(double x, double y, double scaleX, double scaleY, const std::string& what) {
+    for (double v : {x, y}) CheckWithin(v, -rt::kMaxCoordinate, rt::kMaxCoordinate, what);
+    for (double v : {scaleX, scaleY}) CheckWithin(v, -rt::kMaxScale, rt::kMaxScale, what);
+}
+
+// What the writer checks, the load applies to what it takes, with room for the counters that go on with play:
+// the game saves again whatever it loads.
+void CheckRoomToPlay(const ParsedSave& p) {
+    const Engine& e = engine();
+    auto engineField = [&](const char* name) -> const Token& {
+        return FieldToken(SaveUtil::EngineFields(), p.engineRecord, name);
+    };
+    // The counters that go on with the frames: the frame, the score's and each flow's frames.
+    auto counter = [](const Token& t, const std::string& what) {
+        CheckWithin(t, -kMostWhole, kMostWhole - kRoomToPlay, what);
+    };
+    for (const char* name : {"NewVersion", "NewVersion2"})
+        counter(engineField(name), std::string("Engine.txt.") + name);
+    for (const auto& [flow, record] : p.flows)
+        counter(FieldToken(SaveUtil::FriendFields(), record, "PassedFrames"),
+                "Friends.txt[" + std::to_string(flow->Index) + "].PassedFrames");
+    for (const char* size : {"mcPopUp_font_size", "mcPopUp2_font_size"}) {  // laid out as the art's text is
+        const Token& t = engineField(size);
+        const std::string what = std::string("Engine.txt.") + size;
+        CheckWithin(t, 0, rt::kMaxTextSize, what);
+        if (t.letter == 'N' && t.number == 0) throw SaveError(what + ": fuera de rango: 0");
+    }
+    for (size_t n = 0; n < p.snapshots.size(); ++n)
+        for (const SnapshotLine& line : p.snapshots[n].lines)
+            if (line.depth == -1 || (line.depth == 0 && line.hasState))
+                CheckPlacement(line.x, line.y, line.scaleX, line.scaleY,
+                               SceneEntry(static_cast<int>(n + 1)) + " " + (line.depth == -1 ? "-1" : line.name));
+    for (size_t n = 0; n < p.scenes.size(); ++n) {
+        auto field = [&](const char* name) -> const Token& {
+            return FieldToken(SaveUtil::SceneFields(), p.scenes[n], name);
+        };
+        const std::string where = "Scenes.txt[" + std::to_string(n + 1) + "]";
+        CheckPlacement(field("CurrentX").number, field("CurrentY").number, field("CurrentXScale").number,
+                       field("CurrentYScale").number, where);
+        // A move of a character takes one from the count of its scene and adds one to the other's, so a count
+        // less the characters there is the build's, whatever the play; one that is not is out of step with
+        // the records, and moves would take it past what the writer allows.
+        const objScene* scene = e.Scenes[static_cast<int>(n + 1)];
+        int savedThere = 0, nowThere = 0;
+        for (const std::vector<Token>& c : p.characters) {
+            const Token& at = FieldToken(SaveUtil::MovieCharacterFields(), c, "CurrentScene");
+            savedThere += at.letter == 'E' && at.number == static_cast<double>(n + 1);
+        }
+        for (const objMovieCharacter* c : e.MovieCharacters) nowThere += c->CurrentScene == scene;
+        if (field("nVisibleChars").number - savedThere != scene->nVisibleChars - nowThere)
+            throw SaveError(where + ": nVisibleChars no coincide con los personajes de la escena");
+    }
+}
+
+ParsedSave ParseSave(const std::string& text);
+
+// A text read and checked as the save reads its own back; for a load, also against what play after it needs.
+bool Readable(const std::string& containerText, bool forLoad, std::string* why) {
+    try {
+        const ParsedSave p = ParseSave(containerText);
+        if (forLoad) CheckRoomToPlay(p);
+        return true;
+    } catch (const SaveError& error) {
+        if (why) *why = error.what();
+        return false;
+    }
+}
+
 // The fields of the engine record that other fields of it count.
 void CheckEngineCounts(const std::vector<Token>& t) {
-    const auto& table = SaveUtil::EngineFields();
-    auto at = [&](const char* name) -> const Token& {
-        for (size_t k = 0; k < table.size(); ++k)
-            if (std::string(table[k].name) == name) return t[k];
-        throw SaveError(std::string("Engine.txt: no hay campo ") + name);
-    };
+    auto at = [&](const char* name) -> const Token& { return FieldToken(SaveUtil::EngineFields(), t, name); };
     auto countOf = [&](const char* list) {
         const size_t n = at(list).items.size();
         return static_cast<double>(n == 0 ? 0 : n - 1);  // the unused element 0 of a 1-based list
@@ -719,13 +808,7 @@ void RestoreSetAsideSaves() {
 // ---- The reader on its own (used by the loader; a fuzzer calls it on any text) ----
 
 bool CheckSavedGameText(const std::string& containerText, std::string* why) {
-    try {
-        ParseSave(containerText);
-        return true;
-    } catch (const SaveError& error) {
-        if (why) *why = error.what();
-        return false;
-    }
+    return Readable(containerText, true, why);
 }
 
 // ---- Saving ----
@@ -770,7 +853,7 @@ SaveResult SaveGame(const std::string& playerName) {
     }
     const std::string text = ContainerText(*entries);
     // What cannot be read back is not written (a text holding a separator of the format).
-    if (!CheckSavedGameText(text, &why)) {
+    if (!Readable(text, false, &why)) {
         WriteLog("WARNING: no se graba la partida: no se podria leer: " + why);
         return SaveResult::Failed;
     }
@@ -836,6 +919,7 @@ LoadResult LoadGame(const std::string& playerName) {
     ParsedSave parsed;
     try {
         parsed = e.SingleSlotFile ? ParseSave(text) : ParseEntryFolder(*e.PlayerFolder);
+        CheckRoomToPlay(parsed);
     } catch (const SaveError& error) {
         WriteLog(std::string(stamped ? "La partida grabada no corresponde a este juego: "
                                      : "La partida grabada es de otra version: ") +
