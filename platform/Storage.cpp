@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>  // renameat2
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,42 +22,41 @@ namespace rt {
 
 namespace {
 
-// A write goes to ".NAME.PID-N.tmp" beside NAME first: a name of its own, so that two processes writing in
-// one folder never meet in each other's temporary file. Older builds wrote ".NAME.tmp".
+// A write goes to ".NAME.PID-N.tmp" beside NAME first (a spare name, below). Older builds wrote ".NAME.tmp".
 constexpr const char* kTemporarySuffix = ".tmp";
-bool isTemporaryName(const std::string& name) {
-    const size_t n = std::strlen(kTemporarySuffix);
-    return name.size() > n + 1 && name[0] == '.' && name.compare(name.size() - n, n, kTemporarySuffix) == 0;
+
+// The parts of a spare's name ".NAME.PID-N" + end (or an older build's ".NAME" + end): NAME, and the
+// process number (0 when the name carries none).
+struct SpareParts {
+    std::string of;
+    pid_t writer = 0;
+};
+std::optional<SpareParts> spareParts(const std::string& name, const std::string& end) {
+    if (name.size() <= end.size() + 1 || name[0] != '.' || name.compare(name.size() - end.size(), end.size(), end) != 0)
+        return std::nullopt;
+    SpareParts parts{name.substr(1, name.size() - end.size() - 1)};
+    const size_t dash = parts.of.rfind('-');
+    const size_t dot = dash == std::string::npos ? std::string::npos : parts.of.rfind('.', dash);
+    if (dot == std::string::npos || dot + 1 == dash) return parts;
+    const std::string digits = parts.of.substr(dot + 1, dash - dot - 1);
+    if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) return parts;
+    parts.writer = static_cast<pid_t>(std::stol(digits));
+    parts.of.resize(dot);
+    return parts;
 }
 
-std::string temporaryName(const std::string& name, unsigned attempt) {
-    static unsigned written = 0;  // one process writes one file at a time
-    return "." + name + "." + std::to_string(::getpid()) + "-" + std::to_string(written++ + attempt) +
-           kTemporarySuffix;
-}
-
-// The writer a temporary name carries (".NAME.PID-N.tmp"), or 0 when it carries none.
-pid_t temporaryWriter(const std::string& name) {
-    const size_t end = name.size() - std::strlen(kTemporarySuffix);
-    const size_t dash = name.rfind('-', end);
-    const size_t dot = dash == std::string::npos ? std::string::npos : name.rfind('.', dash);
-    if (dot == std::string::npos || dot + 1 == dash) return 0;
-    const std::string digits = name.substr(dot + 1, dash - dot - 1);
-    if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) return 0;
-    return static_cast<pid_t>(std::stol(digits));
-}
-
-// A temporary file is stale when no write can still be busy with it: its writer is this process (which
-// is not writing now) or has ended, it names no writer, or it is older than any write takes (a reused
-// process number).
-bool staleTemporary(const fs::path& file) {
+// A spare is stale when no work can still be busy with it: its process is this one (which is busy with
+// none now) or has ended, it names no process, or it is older than any write takes (a reused process
+// number). Its age counts from its last change, a rename too: a folder just set aside is as young as that.
+bool stale(const fs::path& path, const std::string& end) {
     constexpr auto kLongestWrite = std::chrono::minutes(10);
-    const pid_t writer = temporaryWriter(file.filename().string());
-    if (writer <= 0 || writer == ::getpid()) return true;
-    if (::kill(writer, 0) != 0 && errno == ESRCH) return true;
-    std::error_code ec;
-    const auto written = fs::last_write_time(file, ec);
-    return !ec && fs::file_time_type::clock::now() - written > kLongestWrite;
+    const auto parts = spareParts(path.filename().string(), end);
+    if (!parts || parts->writer <= 0 || parts->writer == ::getpid()) return true;
+    if (::kill(parts->writer, 0) != 0 && errno == ESRCH) return true;
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0) return false;
+    return std::chrono::system_clock::now() - std::chrono::system_clock::from_time_t(status.st_ctim.tv_sec) >
+           kLongestWrite;
 }
 
 bool writeAll(int fd, const uint8_t* data, size_t size) {
@@ -244,7 +244,7 @@ bool Storage::writeBytes(Area area, const std::string& path, const std::vector<u
     std::string temp;
     int fd = -1;
     for (unsigned attempt = 0; fd < 0 && attempt < 16; ++attempt) {
-        temp = folder + "/" + temporaryName(target.filename().string(), attempt);
+        temp = folder + "/" + spareName(target.filename().string(), kTemporarySuffix);
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd < 0 && errno != EEXIST) break;
     }
@@ -297,14 +297,30 @@ std::optional<uintmax_t> Storage::fileSize(Area area, const std::string& path) c
     return size;
 }
 
+std::string Storage::spareName(const std::string& name, const std::string& end) {
+    static unsigned made = 0;  // one process makes one spare at a time
+    return "." + name + "." + std::to_string(::getpid()) + "-" + std::to_string(made++) + end;
+}
+
+std::optional<std::string> Storage::spareOf(const std::string& fileName, const std::string& end) {
+    auto parts = spareParts(fileName, end);
+    if (!parts) return std::nullopt;
+    return std::move(parts->of);
+}
+
+bool Storage::staleSpare(Area area, const std::string& path, const std::string& end) const {
+    const auto full = resolve(area, path);
+    return full && stale(*full, end);
+}
+
 void Storage::removeLeftoverTemporaries() {
     for (Area area : {Area::Desktop, Area::AppStorage}) {
         std::error_code ec;
         std::vector<fs::path> leftovers;
         for (fs::recursive_directory_iterator it(areaRoot(area), ec), end; !ec && it != end; it.increment(ec)) {
-            if (!isTemporaryName(it->path().filename().string())) continue;
+            if (!spareOf(it->path().filename().string(), kTemporarySuffix)) continue;
             // A link is never a write's own; a folder is left alone (a write no longer meets its name).
-            if (it->is_symlink(ec) || (it->is_regular_file(ec) && staleTemporary(it->path())))
+            if (it->is_symlink(ec) || (it->is_regular_file(ec) && stale(it->path(), kTemporarySuffix)))
                 leftovers.push_back(it->path());
         }
         for (const auto& file : leftovers) {

@@ -45,6 +45,15 @@ public:
     std::function<bool(const std::string& path)> readFault;
     // A file's size in bytes; nothing when it is missing or not a file.
     std::optional<uintmax_t> fileSize(Area area, const std::string& path) const;
+    // A spare's name of this process's own beside NAME (a write's temporary file, a save's fresh folder):
+    // ".NAME.PID-N" + end, N counting the process's spares, so that two processes working in one folder never
+    // meet in each other's.
+    static std::string spareName(const std::string& name, const std::string& end);
+    // NAME when `fileName` is a spare's name of that end (or an older build's ".NAME" + end), else nothing.
+    static std::optional<std::string> spareOf(const std::string& fileName, const std::string& end);
+    // Whether no work can still be busy with the spare at `path`: its process is this one (busy with none
+    // now) or has ended, its name carries none, or it is older than any write takes (a reused number).
+    bool staleSpare(Area area, const std::string& path, const std::string& end) const;
     // Removes the temporary files that writes stopped half-way (a killed process) left in both areas, and
     // only those: a temporary file of another process still running is its write in progress. The hosts
     // call it at start.

@@ -726,25 +726,39 @@ void EmptySlot() {
 // Folder mode writes a save into a fresh folder that then takes the player folder's place in one step, so
 // that a save stopped or killed on the way leaves the previous saved game whole. Where the file system
 // cannot exchange two folders, the old one steps aside first and comes back should no folder take its
-// place. Both folders lie in the maker folder, hidden, so that neither counts as a saved game.
-constexpr const char* kNewFolderEnd = ".new/";
-constexpr const char* kAsideFolderEnd = ".old/";
+// place. Both folders lie in the maker folder, hidden, so that neither counts as a saved game, and carry
+// spare names of the saving process's own (".zuvoz_tuq.Player1.PID-N.new"): two games saving on one
+// storage folder never meet in each other's, and only what is stale is cleared.
+constexpr const char* kNewFolderEnd = ".new";
+constexpr const char* kAsideFolderEnd = ".old";
 
 std::string FolderBeside(const std::string& playerName, const char* end) {
-    return *engine().MakerFolder + "." + document().GameFolderName + "." + playerName + end;
+    return *engine().MakerFolder + rt::Storage::spareName(document().GameFolderName + "." + playerName, end) + "/";
 }
 
-// What a save killed while the old player folder stood aside left: the old folder comes back when no
-// folder took its place, and is removed when the new one did.
-void RestoreSetAsideFolder(const std::string& playerName) {
+// What saves stopped on the way left beside the game folder, of one player or of all, and only what no
+// running game is busy with: a fresh folder (a half-written save, or the old one after the exchange) is
+// removed; an old folder set aside comes back when no folder took its place, and is removed when one did.
+void ClearStaleSpareFolders(const std::optional<std::string>& onlyPlayer) {
     const Engine& e = engine();
     rt::Storage* storage = DeviceStorage();
     constexpr auto kDesktop = rt::Storage::Area::Desktop;
-    if (!storage || !e.MakerFolder || !e.GameFolder || !PlainName(playerName)) return;
-    const std::string aside = FolderBeside(playerName, kAsideFolderEnd), player = *e.GameFolder + playerName + "/";
-    if (!storage->exists(kDesktop, aside)) return;
-    if (storage->exists(kDesktop, player)) storage->deleteFolder(kDesktop, aside);
-    else if (storage->renameFolder(kDesktop, aside, player)) WriteLog("La partida anterior vuelve a " + player);
+    if (!storage || !e.MakerFolder || !e.GameFolder) return;
+    const std::string game = document().GameFolderName + ".";
+    std::string maker = *e.MakerFolder;
+    while (!maker.empty() && maker.back() == '/') maker.pop_back();
+    for (const std::string& name : storage->list(kDesktop, maker)) {
+        for (const char* end : {kNewFolderEnd, kAsideFolderEnd}) {
+            const std::optional<std::string> of = rt::Storage::spareOf(name, end);
+            if (!of || of->rfind(game, 0) != 0) continue;
+            const std::string player = of->substr(game.size()), spare = *e.MakerFolder + name + "/";
+            if (!PlainName(player) || (onlyPlayer && player != *onlyPlayer) || !storage->staleSpare(kDesktop, spare, end))
+                continue;
+            const std::string folder = *e.GameFolder + player + "/";
+            if (end == kNewFolderEnd || storage->exists(kDesktop, folder)) storage->deleteFolder(kDesktop, spare);
+            else if (storage->renameFolder(kDesktop, spare, folder)) WriteLog("La partida anterior vuelve a " + folder);
+        }
+    }
 }
 
 bool WriteEntryFolder(const std::string& playerName, const std::vector<Entry>& entries, std::string& why) {
@@ -755,15 +769,11 @@ bool WriteEntryFolder(const std::string& playerName, const std::vector<Entry>& e
         why = "no hay carpeta del autor";
         return false;
     }
-    RestoreSetAsideFolder(playerName);
+    ClearStaleSpareFolders(playerName);
     const std::string fresh = FolderBeside(playerName, kNewFolderEnd);
     const std::string aside = FolderBeside(playerName, kAsideFolderEnd), player = *e.PlayerFolder;
-    // A folder left by a killed save holds a half-written save, or the old one after the exchange.
-    if (storage->exists(kDesktop, fresh) && !storage->deleteFolder(kDesktop, fresh)) {
-        why = "no se pudo vaciar la carpeta " + fresh;
-        return false;
-    }
-    if (!storage->createFolder(kDesktop, fresh)) {
+    // The name is this process's own: what holds it already is a leftover that could not be cleared.
+    if (storage->exists(kDesktop, fresh) || !storage->createFolder(kDesktop, fresh)) {
         why = "no se pudo crear la carpeta " + fresh;
         return false;
     }
@@ -791,19 +801,7 @@ bool WriteEntryFolder(const std::string& playerName, const std::vector<Entry>& e
 
 }  // namespace
 
-void RestoreSetAsideSaves() {
-    const Engine& e = engine();
-    rt::Storage* storage = DeviceStorage();
-    if (!storage || !e.MakerFolder) return;
-    const std::string start = "." + document().GameFolderName + ".", end = ".old";
-    std::string maker = *e.MakerFolder;
-    while (!maker.empty() && maker.back() == '/') maker.pop_back();
-    for (const std::string& name : storage->list(rt::Storage::Area::Desktop, maker)) {
-        if (name.size() > start.size() + end.size() && name.rfind(start, 0) == 0 &&
-            name.compare(name.size() - end.size(), end.size(), end) == 0)
-            RestoreSetAsideFolder(name.substr(start.size(), name.size() - start.size() - end.size()));
-    }
-}
+void RestoreSetAsideSaves() { ClearStaleSpareFolders(std::nullopt); }
 
 // ---- The reader on its own (used by the loader; a fuzzer calls it on any text) ----
 
@@ -907,7 +905,7 @@ LoadResult LoadGame(const std::string& playerName) {
             return LoadResult::Refused;
         }
     } else {
-        RestoreSetAsideFolder(playerName);
+        ClearStaleSpareFolders(playerName);
         if (!DeviceStorage()->exists(rt::Storage::Area::Desktop, *e.PlayerFolder)) return LoadResult::NoSavedGame;
     }
     // The stamp is written after the slot: a save killed between the two leaves a whole slot with no stamp

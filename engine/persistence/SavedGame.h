@@ -39,8 +39,9 @@ void DeleteSavedGame();
 // Empties the player's saved game once the story is finished, so that it cannot be continued.
 void GlobalSaveFinishGame();
 
-// Folder mode: finishes what saves killed while an old player folder stood aside left (it comes back when
-// no folder took its place). CheckSavedGames runs it before it counts the saved games.
+// Folder mode: clears what killed saves left beside the game folder, never what another running game is
+// busy with: a fresh folder is removed, an old player folder set aside comes back when no folder took its
+// place. CheckSavedGames runs it before it counts the saved games.
 void RestoreSetAsideSaves();
 
 // Reads and checks a container text ("slot1.txt" without its layers) against the built game, changing

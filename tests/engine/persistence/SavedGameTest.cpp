@@ -3,6 +3,8 @@
 // the previous save, and the codec's tokens.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -1005,6 +1007,133 @@ TEST_F(FolderModeTest, WhatAKilledSaveLeftIsMendedAtTheNextCount) {
     ASSERT_EQ(SaveGame("Player1"), SaveResult::Saved);
     ExpectNothingLeftBeside();
     EXPECT_EQ(LoadGame("Player1"), LoadResult::Loaded);
+}
+
+// A process of another game busy with a save on the same storage folder, until the test ends it.
+struct RunningGame {
+    pid_t pid = (fflush(nullptr), ::fork());
+    RunningGame() {
+        if (pid == 0) {
+            ::pause();
+            ::_exit(0);
+        }
+    }
+    ~RunningGame() { End(); }
+    void End() {
+        if (pid <= 0) return;
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        pid = 0;
+    }
+};
+
+// The process number of a game that has ended.
+pid_t EndedGame() {
+    fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(0);
+    ::waitpid(pid, nullptr, 0);
+    return pid;
+}
+
+// A spare folder beside the game folder, as the game of that process number makes it, holding one entry.
+std::string SpareFolder(pid_t game, const std::string& player, const std::string& end) {
+    const std::string folder = "Divuriviz/.zuvoz_tuq." + player + "." + std::to_string(game) + "-0" + end;
+    EXPECT_TRUE(rt::services().storage->writeText(kDesktop, folder + "/Engine.txt", "half"));
+    return folder;
+}
+
+// Two games on one storage folder: a save and a count clear only what no running game is busy with. The
+// other game's fresh folder in progress and its old folder set aside stay; those of a game that has ended
+// go as after a kill (an old folder comes back when no folder took its place).
+TEST_F(FolderModeTest, ASaveAndACountLeaveWhatAnotherRunningGameIsBusyWith) {
+    Engine& e = engine();
+    ASSERT_EQ(SaveGame("Player1"), SaveResult::Saved);
+    RunningGame running;
+    ASSERT_GT(running.pid, 0);
+    const pid_t ended = EndedGame();
+    const std::string busyNew = SpareFolder(running.pid, "Player1", ".new");
+    const std::string busyAside = SpareFolder(running.pid, "Player2", ".old");
+    SpareFolder(ended, "Player1", ".new");
+    SpareFolder(ended, "Player1", ".old");  // the new folder took its place
+    SpareFolder(ended, "Player3", ".old");  // none did
+    ASSERT_EQ(SaveGame("Player1"), SaveResult::Saved);
+    CheckSavedGames();
+    auto name = [](const std::string& path) { return path.substr(path.rfind('/') + 1); };
+    EXPECT_EQ(storage().list(kDesktop, "Divuriviz"),
+              (std::vector<std::string>{name(busyNew), name(busyAside), "zuvoz_tuq"}));
+    EXPECT_EQ(storage().readText(kDesktop, busyNew + "/Engine.txt"), "half");
+    EXPECT_EQ(e.nSavedGames, 2);
+    EXPECT_EQ(e.SavedGames[2], "Player3");
+    EXPECT_EQ(LoadGame("Player1"), LoadResult::Loaded);
+    // Once that game has ended too, its spares are as stale as any.
+    running.End();
+    CheckSavedGames();
+    EXPECT_EQ(e.nSavedGames, 3);
+    EXPECT_EQ(e.SavedGames[2], "Player2");
+    ASSERT_EQ(SaveGame("Player1"), SaveResult::Saved);
+    ExpectNothingLeftBeside();
+}
+
+// Two games saving one player at once on one storage folder: the other game's whole save runs in the middle
+// of this one's, while this one writes its entries or while its old folder stands aside. Neither clears the
+// other's fresh folder: the last save to take the player folder's place is found whole, and a save that
+// found its place taken fails and says so.
+TEST_F(FolderModeTest, TwoGamesSavingAtOnceDestroyNeithersSave) {
+    using Step = rt::Storage::FolderStep;
+    Engine& e = engine();
+    struct Case {
+        const char* what;
+        int otherAtWrite;   // the other game saves as this one begins that entry write (from 1), 0: not there
+        bool exchange;      // the file system exchanges folders
+        int otherAtRename;  // the other game saves as this one begins that folder rename (from 1), 0: not there
+        bool thisSaved;     // this game's save is found, else the other's
+    };
+    const Case cases[] = {
+        {"in the middle of the entries", 12, true, 0, true},
+        {"in the middle of the entries, no exchange", 12, false, 0, true},
+        {"the old folder aside, the new one not yet in place", 0, false, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(SaveGame("Player1"), SaveResult::Saved);
+        e.NewVersion += 10;
+        const int mine = e.NewVersion, other = mine + 1000;
+        bool inOther = false;
+        auto otherSaves = [&] {
+            fflush(nullptr);
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                inOther = true;
+                engine().NewVersion = other;
+                ::_exit(SaveGame("Player1") == SaveResult::Saved ? 0 : 1);
+            }
+            int status = -1;
+            EXPECT_EQ(::waitpid(pid, &status, 0), pid);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other game's save";
+        };
+        int writes = 0, renames = 0;
+        storage().writeFault = [&](rt::Storage::WriteStep at) {
+            if (!inOther && at == rt::Storage::WriteStep::BeforeTemporary && ++writes == c.otherAtWrite) otherSaves();
+            return true;
+        };
+        storage().folderFault = [&](Step step) {
+            if (inOther) return true;
+            if (step == Step::Exchange) return c.exchange;
+            if (++renames == c.otherAtRename) otherSaves();
+            return true;
+        };
+        const SaveResult result = SaveGame("Player1");
+        storage().writeFault = nullptr;
+        storage().folderFault = nullptr;
+        EXPECT_EQ(result, c.thisSaved ? SaveResult::Saved : SaveResult::Failed);
+        CheckSavedGames();
+        ExpectNothingLeftBeside();
+        EXPECT_EQ(e.nSavedGames, 1);
+        e.NewVersion = 0;
+        ASSERT_EQ(LoadGame("Player1"), LoadResult::Loaded);
+        EXPECT_EQ(e.NewVersion, c.thisSaved ? mine : other);
+    }
 }
 
 // With storage off a save writes nothing, yet the auto-save clock starts again.
