@@ -29,8 +29,7 @@ namespace {
 class ArtNamesTest : public gametest::RoomsTest {
 protected:
     std::vector<std::string> Rooms() const override {
-        return {"mcCuartoLeyenda", "mcCuartoTaxi",     "mcCuartoAbuelita",
-                "mcCuartoCelular", "mcCuartoPolleria", "mcCuartoUniversidad"};
+        return gametest::AllRooms();
     }
 };
 

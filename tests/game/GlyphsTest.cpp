@@ -65,8 +65,7 @@ TEST(GlyphsTest, EveryTextOfTheArtHasItsGlyphs) {
 class StoryGlyphsTest : public gametest::RoomsTest {
 protected:
     std::vector<std::string> Rooms() const override {
-        return {"mcCuartoLeyenda", "mcCuartoTaxi",     "mcCuartoAbuelita",
-                "mcCuartoCelular", "mcCuartoPolleria", "mcCuartoUniversidad"};
+        return gametest::AllRooms();
     }
     // The pop-ups' font at the sizes the rooms give their texts.
     void Expect(const std::string& text, const std::string& where) {

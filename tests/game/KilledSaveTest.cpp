@@ -45,8 +45,7 @@ void SaveInAProcessThatIsKilled(const std::function<void()>& arm) {
 class KilledSaveTest : public gametest::RoomsTest {
 protected:
     std::vector<std::string> Rooms() const override {
-        return {"mcCuartoLeyenda", "mcCuartoTaxi", "mcCuartoAbuelita", "mcCuartoCelular",
-                "mcCuartoPolleria", "mcCuartoUniversidad"};
+        return gametest::AllRooms();
     }
 };
 

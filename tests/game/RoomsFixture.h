@@ -17,6 +17,12 @@
 
 namespace gametest {
 
+// The game's six room clips, for the tests that build the whole game.
+inline std::vector<std::string> AllRooms() {
+    return {"mcCuartoLeyenda", "mcCuartoTaxi",     "mcCuartoAbuelita",
+            "mcCuartoCelular", "mcCuartoPolleria", "mcCuartoUniversidad"};
+}
+
 class RoomsTest : public fixtures::EngineTest {
 protected:
     void SetUp() override {

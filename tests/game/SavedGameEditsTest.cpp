@@ -73,8 +73,7 @@ private:
 class SavedGameEditsTest : public gametest::RoomsTest {
 protected:
     std::vector<std::string> Rooms() const override {
-        return {"mcCuartoLeyenda", "mcCuartoTaxi", "mcCuartoAbuelita", "mcCuartoCelular",
-                "mcCuartoPolleria", "mcCuartoUniversidad"};
+        return gametest::AllRooms();
     }
 };
 

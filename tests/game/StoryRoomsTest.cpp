@@ -29,8 +29,7 @@ namespace {
 class StoryRoomsTest : public gametest::RoomsTest {
 protected:
     std::vector<std::string> Rooms() const override {
-        return {"mcCuartoLeyenda", "mcCuartoTaxi", "mcCuartoAbuelita", "mcCuartoCelular",
-                "mcCuartoPolleria", "mcCuartoUniversidad"};
+        return gametest::AllRooms();
     }
 
     static objFriend* Flow(const std::string& scene, const std::string& item, const std::string& name) {
