@@ -99,8 +99,7 @@ struct SdlMixer::Impl {
     enum class State { Closed, Open, Failed };
     State state = State::Closed;
     VirtualMixer fallback;
-    double master = 1;
-    std::atomic<double> masterTarget{1};  // read by the voices' effects
+    std::atomic<double> master{1};  // read by the voices' effects too
     int frequency = 44100;
     Uint16 format = AUDIO_S16SYS;
     int deviceChannels = 2;
@@ -382,7 +381,7 @@ std::shared_ptr<Channel> SdlMixer::play(const std::string& name, double startMs,
         return nullptr;
     }
     const int left = timing.loops - passes;  // the one under way included
-    auto voice = std::make_unique<Voice>(m.masterTarget, m.frequency, m.deviceChannels, offset + inside > 0);
+    auto voice = std::make_unique<Voice>(m.master, m.frequency, m.deviceChannels, offset + inside > 0);
     const Uint8* from = whole->abuf + offset;
     if (inside > 0 && left > 1) {
         // A loop that goes on inside a pass: every pass of a copy turned round to begin there continues it
@@ -425,12 +424,11 @@ double SdlMixer::soundLengthMs(const std::string& name) const {
 bool SdlMixer::hasSound(const std::string& name) const { return sound::find(name) != nullptr; }
 
 void SdlMixer::setMasterVolume(double v) {
-    impl_->master = sound::clampVolume(v);
-    impl_->masterTarget.store(impl_->master);
-    impl_->fallback.setMasterVolume(impl_->master);
+    impl_->master.store(sound::clampVolume(v));
+    impl_->fallback.setMasterVolume(impl_->master.load());
 }
 
-double SdlMixer::masterVolume() const { return impl_->master; }
+double SdlMixer::masterVolume() const { return impl_->master.load(); }
 
 void SdlMixer::stopAll() {
     impl_->fallback.stopAll();
