@@ -26,9 +26,8 @@ public:
 std::unique_ptr<Host> makeHost(const HostOptions& options);
 
 // Checks the files the command line names before anything starts: no two outputs write one file
-// (outputClash), the --log file can be written, the
-// --storage folder exists (it is made when missing) and takes files. Answers what is wrong, "" when
-// nothing is.
+// (outputClash), the --log file can be written, the --storage folder exists (it is made when missing) and
+// takes files. Answers what is wrong, "" when nothing is.
 std::string checkHostFiles(const HostOptions& options);
 
 // The run's exit code: the stage's own when it asked for one, else 1 when an output (a screenshot, a dump,

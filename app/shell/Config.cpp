@@ -36,17 +36,17 @@ std::string AskPage(Config& cfg) {
     return answer.isText() ? answer.asText() : "";
 }
 
-std::string LoaderParameter(const std::string& key) {
-    auto& loader = rt::services().loader;
-    return loader ? loader->parameter(key) : "";
-}
-
 std::string MovieAddress() {
     auto& loader = rt::services().loader;
     return loader ? loader->url : "";
 }
 
 }  // namespace
+
+std::string LoaderParameter(const std::string& key) {
+    auto& loader = rt::services().loader;
+    return loader ? loader->parameter(key) : "";
+}
 
 Config& config() { return instance(); }
 

@@ -32,6 +32,9 @@ struct Config {
 Config& config();
 void ResetConfig();
 
+// The loader parameter (--param KEY=VALUE) of that key; "" when there is none or no loader.
+std::string LoaderParameter(const std::string& key);
+
 // Frame 1: assigns the settings (document, root properties, configuration) in the order of the frame.
 void ApplyConfiguration(rt::Clip& root);
 // Frame 1 after the settings: asks the page, then the loader, then the address for the language.

@@ -90,8 +90,7 @@ void ApplyHostLogOption() {
 // The loader parameter TestVersion=1 (--param TestVersion=1) makes a maintainer's test build; the shipped
 // build is none.
 void ApplyTestBuildOption() {
-    auto& loader = rt::services().loader;
-    if (loader && loader->parameter("TestVersion") == "1") Main::TestVersion = true;
+    if (LoaderParameter("TestVersion") == "1") Main::TestVersion = true;
 }
 
 void PublishSwitches() {

@@ -250,17 +250,12 @@ void OnExitFrame(rt::Event&) {
     if (e.LoadSavedGame) {  // 9
         if (e.TerrainScene == 1) {
             const LoadResult result = LoadGameGuarded(e.PlayerName);
-            if (result == LoadResult::NoSavedGame) {
-                // Nothing to continue: the walk grids are built and a new game begins as usual, with the
-                // press handler that the start left out for the load.
+            if (result == LoadResult::Refused) phase.AbortLoadAndExit();
+            // Nothing to continue (folder mode's abort only logs): the walk grids are built and a new game
+            // begins as usual, with the press handler that the start left out for the load.
+            if (result == LoadResult::NoSavedGame || (result == LoadResult::Refused && !e.SingleSlotFile)) {
                 e.LoadSavedGame = false;
                 AddMouseDownEvent();
-                return;
-            }
-            if (result == LoadResult::Refused) phase.AbortLoadAndExit();
-            if (result == LoadResult::Refused && !e.SingleSlotFile) {
-                // Folder mode's abort only logs; nothing was loaded, so a new game begins as usual.
-                e.LoadSavedGame = false;
                 return;
             }
             e.GameState = Engine::GAME_PAUSED;

@@ -745,9 +745,7 @@ void ClearStaleSpareFolders(const std::optional<std::string>& onlyPlayer) {
     constexpr auto kDesktop = rt::Storage::Area::Desktop;
     if (!storage || !e.MakerFolder || !e.GameFolder) return;
     const std::string game = document().GameFolderName + ".";
-    std::string maker = *e.MakerFolder;
-    while (!maker.empty() && maker.back() == '/') maker.pop_back();
-    for (const std::string& name : storage->list(kDesktop, maker)) {
+    for (const std::string& name : storage->list(kDesktop, *e.MakerFolder)) {
         for (const char* end : {kNewFolderEnd, kAsideFolderEnd}) {
             const std::optional<std::string> of = rt::Storage::spareOf(name, end);
             if (!of || of->rfind(game, 0) != 0) continue;

@@ -2,7 +2,7 @@
 // FINISH_GAME: loading, the start scene's start flow with a timed pause, an action, a DELAY into the next
 // piece of the story, a free flow beside it, a DECIDE on the action, a variable and the end of the game;
 // and the first text of a new game closed by a press, also when the new game replaces a saved game that
-// was gone by the time the world had loaded.
+// was gone by the time the world had loaded, or that the load refused in folder mode.
 #include <gtest/gtest.h>
 
 #include "engine/core/ContentHooks.h"
@@ -13,11 +13,14 @@
 #include "engine/core/MainLoop.h"
 #include "engine/core/Values.h"
 #include "engine/core/Variables.h"
+#include "engine/persistence/Files.h"
 #include "engine/tasks/Task.h"
 #include "engine/world/FlowRecords.h"
 #include "engine/world/Item.h"
 #include "engine/world/Scene.h"
 #include "fixtures/EngineFixture.h"
+#include "platform/Services.h"
+#include "platform/Storage.h"
 
 namespace {
 
@@ -135,14 +138,24 @@ void BuildGreeting() {
 }
 
 TEST_F(StoryTest, APressClosesTheFirstTextOfEveryNewGame) {
-    for (bool fromContinue : {false, true}) {
-        SCOPED_TRACE(fromContinue ? "the title's Continue, the saved game gone" : "a new game");
+    enum class Start { NewGame, SavedGameGone, SavedFolderRefused };
+    for (Start start : {Start::NewGame, Start::SavedGameGone, Start::SavedFolderRefused}) {
+        SCOPED_TRACE(start == Start::NewGame         ? "a new game"
+                     : start == Start::SavedGameGone ? "the title's Continue, the saved game gone"
+                                                     : "the title's Continue, the saved folder refused");
         TearDown();
         SetUp();
         RegisterRoomBuilder("SF_CuartoPlazaTasks", BuildGreeting);
         fixtures::AddBoxClip(doc.root.get(), "mcCielo", 0, 0, 800, 100);  // a backdrop over no room
         Engine& e = engine();
-        e.LoadSavedGame = fromContinue;  // storage is off here: the load finds no saved game
+        e.LoadSavedGame = start != Start::NewGame;  // storage is off unless set below: no saved game is found
+        if (start == Start::SavedFolderRefused) {
+            // Folder mode: the player folder is there, but empty, so the load refuses it.
+            e.LocalStorageEnabled = true;
+            e.SingleSlotFile = false;
+            ASSERT_TRUE(InitStorageFolders());
+            ASSERT_TRUE(rt::services().storage->createFolder(rt::Storage::Area::Desktop, *e.PlayerFolder));
+        }
         InitEngine();
         for (int frames = 0; frames < 200 && !(e.PanelTask && e.curFlowFriend && e.curFlowFriend->PassedFrames > 5);
              ++frames)
