@@ -183,6 +183,7 @@ std::vector<HostileFile> HostileFiles() {
     const std::string ogg = fixtures::MakeOgg({});  // 0.1 s at 8 kHz
     std::string flipped = ogg;
     flipped[flipped.size() / 2] ^= 0x40;
+    const auto pages = fixtures::MakeOggPages({.seconds = 10});  // the headers' two pages, then two of audio
     return {
         {"fifo.ogg", std::nullopt, "not a file"},
         {"rate-limit.ogg", fixtures::MakeOgg({.claimedRate = 2147483647}),
@@ -194,6 +195,8 @@ std::vector<HostileFile> HostileFiles() {
          "links at different sample rates (8000 Hz, then 96000 Hz)"},
         {"cut.ogg", ogg.substr(0, ogg.size() - 10), "cut short: the file ends inside its audio"},
         {"flipped.ogg", flipped, "damaged Ogg data at byte "},
+        {"page-missing.ogg", pages[0] + pages[1] + pages.at(3),  // every page whole, with its checksum
+         "damaged Ogg data at byte " + std::to_string(pages[0].size() + pages[1].size())},
     };
 }
 
