@@ -41,11 +41,16 @@ struct Layout {
     int64_t endOffset = 0;  // the end of the last page: what follows is never read
 };
 
+std::string streamCount(int64_t count, const std::string& kind) {
+    return std::to_string(count) + " " + kind + (count == 1 ? " stream" : " streams");
+}
+
 // Walks the file's Ogg pages once (libogg checks every page's checksum), in time linear in its size: each
 // Vorbis stream of a chained file gives its rate from its first header and its length from its last
 // granule position. An empty text when the file may be decoded, else why not: no Ogg Vorbis in it, a page
 // skipped or missing (damage), a stream without its last page (cut short), links at different rates, a
-// rate beyond the bounds, or more than 10 minutes. Bytes after the last stream has ended are left alone.
+// link without a Vorbis stream, a rate beyond the bounds, or more than 10 minutes. Bytes after the last
+// stream has ended are left alone.
 std::string inspect(std::FILE* file, Layout& layout) {
     struct Sync {
         ogg_sync_state state;
@@ -63,6 +68,11 @@ std::string inspect(std::FILE* file, Layout& layout) {
     int64_t offset = 0;     // in the file, of what the sync has given so far
     int64_t skipped = -1;   // where bytes that are no page were skipped, while no stream was open
     double seconds = 0;
+    // A link begins with the first pages of its streams back to back, and the decoder plays the first
+    // Vorbis stream among them: it stops at a link that has none.
+    int64_t linksWithoutVorbis = 0;
+    bool linkHasVorbis = false;
+    bool afterFirstPage = false;  // the last page began its stream
     for (;;) {
         ogg_page page;
         const long got = ogg_sync_pageseek(&sync.state, &page);
@@ -83,7 +93,13 @@ std::string inspect(std::FILE* file, Layout& layout) {
         const int serial = ogg_page_serialno(&page);
         const long number = ogg_page_pageno(&page);
         auto it = streams.find(serial);
-        if (ogg_page_bos(&page)) {
+        const bool firstPage = ogg_page_bos(&page);
+        if (firstPage && !afterFirstPage) {
+            ++linksWithoutVorbis;  // until a Vorbis header begins one of its streams
+            linkHasVorbis = false;
+        }
+        afterFirstPage = firstPage;
+        if (firstPage) {
             if (it != streams.end()) return damagedAt(offset);
             it = streams.emplace(serial, Stream{}).first;
             ++open;
@@ -99,6 +115,8 @@ std::string inspect(std::FILE* file, Layout& layout) {
                            std::to_string(rate) + " Hz)";
                 layout.rate = rate;
                 it->second.vorbis = true;
+                if (!linkHasVorbis) --linksWithoutVorbis;
+                linkHasVorbis = true;
             }
         } else if (it == streams.end() || it->second.ended || number != it->second.nextPage) {
             return damagedAt(offset);  // a page of no stream under way, or one missing before it
@@ -122,6 +140,12 @@ std::string inspect(std::FILE* file, Layout& layout) {
     if (std::ferror(file)) return "the file could not be read";
     if (layout.rate == 0) return "not Ogg Vorbis audio";
     if (open > 0) return "cut short: the file ends inside its audio";
+    if (linksWithoutVorbis > 0) {
+        const int64_t vorbis =
+            std::count_if(streams.begin(), streams.end(), [](const auto& s) { return s.second.vorbis; });
+        return "links without Vorbis audio (" + streamCount(vorbis, "Vorbis") + " and " +
+               streamCount(static_cast<int64_t>(streams.size()) - vorbis, "other") + " in the file)";
+    }
     return "";
 }
 

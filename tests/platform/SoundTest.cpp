@@ -184,6 +184,7 @@ std::vector<HostileFile> HostileFiles() {
     std::string flipped = ogg;
     flipped[flipped.size() / 2] ^= 0x40;
     const auto pages = fixtures::MakeOggPages({.seconds = 10});  // the headers' two pages, then two of audio
+    const std::string other = fixtures::Join(fixtures::MakeOtherPages(2));
     return {
         {"fifo.ogg", std::nullopt, "not a file"},
         {"rate-limit.ogg", fixtures::MakeOgg({.claimedRate = 2147483647}),
@@ -197,6 +198,9 @@ std::vector<HostileFile> HostileFiles() {
         {"flipped.ogg", flipped, "damaged Ogg data at byte "},
         {"page-missing.ogg", pages[0] + pages[1] + pages.at(3),  // every page whole, with its checksum
          "damaged Ogg data at byte " + std::to_string(pages[0].size() + pages[1].size())},
+        {"others-after.ogg", ogg + other + fixtures::Join(fixtures::MakeOtherPages(3)),
+         "links without Vorbis audio (1 Vorbis stream and 2 other streams in the file)"},
+        {"other-first.ogg", other + ogg, "links without Vorbis audio (1 Vorbis stream and 1 other stream in the file)"},
     };
 }
 
@@ -430,12 +434,15 @@ TEST_F(SoundFileTest, AHostileFileIsRefusedBeforeItIsDecoded) {
 }
 
 TEST_F(SoundFileTest, WholeFilesPlayRightWhatFollowsThem) {
-    const std::string a = fixtures::MakeOgg({.hz = 440}), b = fixtures::MakeOgg({.hz = 880, .serial = 2});
+    const auto pages = fixtures::MakeOggPages({.hz = 440}), other = fixtures::MakeOtherPages(3);
+    const std::string a = fixtures::Join(pages), b = fixtures::MakeOgg({.hz = 880, .serial = 2});
     const std::string stereo = fixtures::MakeOgg({.rate = 44100, .channels = 2});
     fixtures::WriteBytes(dir.path + "/a.ogg", a);
     fixtures::WriteBytes(dir.path + "/b.ogg", b);
     fixtures::WriteBytes(dir.path + "/chain.ogg", a + b);                         // links at one rate
     fixtures::WriteBytes(dir.path + "/zeros.ogg", a + std::string(1 << 20, '\0'));  // bytes after the stream
+    // Another kind of stream beside the Vorbis one, in its link.
+    fixtures::WriteBytes(dir.path + "/beside.ogg", pages[0] + other[0] + pages[1] + pages[2] + other[1]);
     std::string why;
     auto first = sound::decodeFile(dir.path + "/a.ogg", why), second = sound::decodeFile(dir.path + "/b.ogg", why);
     ASSERT_TRUE(first && second) << why;
@@ -446,7 +453,7 @@ TEST_F(SoundFileTest, WholeFilesPlayRightWhatFollowsThem) {
     struct Case {
         const char* file;
         std::vector<int16_t> expected;
-    } cases[] = {{"chain.ogg", both}, {"zeros.ogg", first->data}};
+    } cases[] = {{"chain.ogg", both}, {"zeros.ogg", first->data}, {"beside.ogg", first->data}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         EXPECT_EQ(sound::checkFile(dir.path + "/" + c.file), "");
