@@ -1,6 +1,6 @@
 // A sound file followed by bytes that are no Ogg pages (zeros), checked and decoded as the mixers take it at
-// a sound's first play. Target: the cost grows linearly with the file (the decoder never scans its tail
-// again and again). Figures (counters): MB (the file's size) and MBPerSecond.
+// a sound's first play. Target: the cost does not grow with the zeros (64 KB of them end the walk over the
+// pages, and the decoder stops at the last page). Figures (counters): MB (the file's size) and MBPerSecond.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>

@@ -21,6 +21,10 @@ namespace {
 constexpr double MostSeconds = MostLengthMs / 1000;
 constexpr int kBigEndian = std::endian::native == std::endian::big ? 1 : 0;
 constexpr size_t kReadBytes = 64 * 1024;
+// While no stream is under way, this many bytes that hold no page end the walk. Real files hold their
+// streams back to back, so all it cuts off is what follows the last one (zeros, junk, a sparse file's
+// hole), which is then never read however long it is.
+constexpr int64_t kNoPageBytes = 64 * 1024;
 
 std::string vorbisError(int code) {
     switch (code) {
@@ -45,12 +49,12 @@ std::string streamCount(int64_t count, const std::string& kind) {
     return std::to_string(count) + " " + kind + (count == 1 ? " stream" : " streams");
 }
 
-// Walks the file's Ogg pages once (libogg checks every page's checksum), in time linear in its size: each
+// Walks the file's Ogg pages once (libogg checks every page's checksum), in time linear in its pages: each
 // Vorbis stream of a chained file gives its rate from its first header and its length from its last
 // granule position. An empty text when the file may be decoded, else why not: no Ogg Vorbis in it, a page
 // skipped or missing (damage), a stream without its last page (cut short), links at different rates, a
-// link without a Vorbis stream, a rate beyond the bounds, or more than 10 minutes. Bytes after the last
-// stream has ended are left alone.
+// link without a Vorbis stream, a rate beyond the bounds, or more than 10 minutes. While no stream is under
+// way, bytes that hold no page are skipped (a page after them is damage), and kNoPageBytes of them end the walk.
 std::string inspect(std::FILE* file, Layout& layout) {
     struct Sync {
         ogg_sync_state state;
@@ -80,6 +84,7 @@ std::string inspect(std::FILE* file, Layout& layout) {
             if (open > 0) return damagedAt(offset);
             if (skipped < 0) skipped = offset;
             offset -= got;
+            if (offset - skipped >= kNoPageBytes) break;
             continue;
         }
         if (got == 0) {

@@ -23,7 +23,8 @@ struct Samples {
 std::string filePath(const std::string& file);
 // Looks at the file's pages and decodes its headers only: an empty text when the file can be played, else
 // why not (not a regular file, not Ogg Vorbis, damaged or cut short, links at different rates, a link
-// without Vorbis audio, a rate beyond MostRate, longer than 10 minutes). Linear in the file's size.
+// without Vorbis audio, a rate beyond MostRate, longer than 10 minutes). Linear in the file's pages: 64 KB
+// that hold no page after the last stream end the file.
 std::string checkFile(const std::string& path);
 // The whole file; null, with `why` set, when it cannot be played (checkFile's reasons, or damaged audio).
 std::shared_ptr<const Samples> decodeFile(const std::string& path, std::string& why);

@@ -464,6 +464,42 @@ TEST_F(SoundFileTest, WholeFilesPlayRightWhatFollowsThem) {
     }
 }
 
+// Past the last stream, 64 KB that hold no page end the walk: what lies beyond them (here another stream) is
+// never read, however far the file goes on; a page before them is damage.
+TEST_F(SoundFileTest, SixtyFourKilobytesWithoutAPageEndTheFile) {
+    const std::string ogg = fixtures::MakeOgg({}), after = fixtures::MakeOgg({.hz = 880, .serial = 2});
+    const std::string path = dir.path + "/tail.ogg";
+    constexpr int64_t probe = 1 << 20;
+    fixtures::WriteBytes(path, ogg);
+    std::string why;
+    const auto alone = sound::decodeFile(path, why);
+    ASSERT_TRUE(alone) << why;
+    // The zeros are a hole of the file, which costs no disk where the file system keeps holes unwritten.
+    std::filesystem::resize_file(path, ogg.size() + probe);
+    struct stat st {};
+    const bool holes = ::stat(path.c_str(), &st) == 0 && st.st_blocks * 512 < probe;
+    struct Case {
+        int64_t zeros;  // between the stream and the next
+        std::string why;
+    } cases[] = {
+        {64 * 1024 - 1, "damaged Ogg data at byte " + std::to_string(ogg.size())},
+        {64 * 1024, ""},
+        {int64_t{20} << 30, ""},  // last, for it is skipped without holes
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.zeros) + " zeros");
+        if (c.zeros > probe && !holes) GTEST_SKIP() << "the file system writes out a sparse file's holes";
+        fixtures::WriteBytes(path, ogg);
+        std::filesystem::resize_file(path, ogg.size() + c.zeros);
+        std::ofstream(path, std::ios::binary | std::ios::app) << after;
+        EXPECT_EQ(sound::checkFile(path), c.why);
+        std::string decoded;
+        auto samples = sound::decodeFile(path, decoded);
+        EXPECT_EQ(decoded, c.why);
+        EXPECT_EQ(samples && samples->data == alone->data, c.why.empty());
+    }
+}
+
 class SdlSoundTest : public ::testing::Test {
 protected:
     void SetUp() override {
