@@ -44,6 +44,10 @@ const std::vector<TaskRow> kIntro = {
      {ItemName("MAMA"), MoveMode("DIRECT"), GuideMovieName("mcGuiaMamaInicio")}},
     {"MUEVE_ESTUDIANTE_CUARTO_UNIVERSIDAD_ESTUDIANTE_INICIO", "MOVE", "ITEM", "", "DUMMY",
      {ItemName("ESTUDIANTE_CUARTO_UNIVERSIDAD"), MoveMode("DIRECT"), GuideMovieName("mcGuiaEstudianteInicio")}},
+    // A replay comes here with the student still lying where the lost ending left him; his walk only starts
+    // two frames after the curtain lifts.
+    {"ESTUDIANTE_CUARTO_UNIVERSIDAD_GSTOP_STAND_FRONT", "ITEM", "GOTOANDSTOP", "", "DUMMY",
+     {ItemName("ESTUDIANTE_CUARTO_UNIVERSIDAD"), FrameLabel("Stand_Front")}},
     {"DUMMY_2", "DUMMY", "", "", "MUEVE_ESTUDIANTE_CUARTO_UNIVERSIDAD_ESTUDIANTE_INICIO", {}},
     {"MUEVE_AUTO_ROBA_PARADA_AUTO", "MOVE", "ITEM", "", "DUMMY_2",
      {ItemName("AUTO_ROBA"), GuideMovieName("mcGuiaParadaAuto"), TweenFrames(60), MoveMode("TWEEN")}},
