@@ -90,6 +90,8 @@ TEST_F(CliTest, BadArgumentsSayWhatIsWrongAndExitWith2) {
     fs::create_directories(file("read-only"));
     fs::create_symlink("loop", file("loop"));
     std::ofstream(file("escape.txt")) << "1 tap 1 \x1b[31mred\n";
+    std::ofstream(file("script.txt")) << "1 tap 10 10\n";
+    fs::create_symlink("x.wav", file("dangling.log"));
     struct Case {
         std::string args, mentions;
     } cases[] = {
@@ -109,6 +111,8 @@ TEST_F(CliTest, BadArgumentsSayWhatIsWrongAndExitWith2) {
         // One file for two outputs, however it is spelt.
         {"--headless --audio x.wav --screenshot 5:./x.wav", "--audio 'x.wav' and --screenshot 5:'./x.wav' write the same file"},
         {"--headless --audio x.wav --log '" + file("x.wav") + "'", "--audio 'x.wav' and --log '" + file("x.wav") + "'"},
+        {"--headless --frames 1 --audio x.wav --log dangling.log", "--audio 'x.wav' and --log 'dangling.log' write the same file"},
+        {"--headless --frames 1 --input script.txt --log ./script.txt", "--log './script.txt' would write over --input 'script.txt'"},
         // An input file is a script of a few MB at most; a folder is none.
         {"--headless --input /dev/zero", "holds more than"},
         {"--headless --input '" + dir + "'", "is a folder"},
@@ -128,6 +132,8 @@ TEST_F(CliTest, BadArgumentsSayWhatIsWrongAndExitWith2) {
         EXPECT_LE(std::count(r.err.begin(), r.err.end(), '\n'), 2) << c.args << "\n" << r.err;
         EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << c.args;
     }
+    EXPECT_FALSE(fs::exists(file("x.wav")));  // a clash is found before anything is written
+    EXPECT_EQ(readAll(file("script.txt")), "1 tap 10 10\n");
     EXPECT_NE(run("--bogus").err.find("zuvoz --help"), std::string::npos);
     auto help = run("--help");
     EXPECT_EQ(help.code, 0);
