@@ -284,11 +284,18 @@ TEST_F(CliTest, AFileSizeLimitFailsTheWritesNotTheProgram) {
     const std::string log = readAll(file("run.log"));
     EXPECT_NE(log.find("no se pudo grabar la partida"), std::string::npos);
     EXPECT_NE(log.find("onExitClick"), std::string::npos);
-    // The log file stops at the limit and says why; the game plays on.
-    r = run(base() + "--headless --frames 100 --log '" + file("small.log") + "'", "prlimit --fsize=1024");
-    EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_NE(r.err.find("cannot write the log file '" + file("small.log") + "': File too large; it stops here"),
-              std::string::npos) << r.err;
+    // The log file and the recording stop at the limit and say why, and the run fails.
+    struct Case {
+        std::string option, mentions;
+    } cases[] = {
+        {"--log '" + file("small.log") + "'", "cannot write the log file '" + file("small.log") + "': File too large; it stops here"},
+        {"--audio '" + file("small.wav") + "'", "host: --audio: cannot write '" + file("small.wav") + "': File too large"},
+    };
+    for (const auto& c : cases) {
+        r = run(base() + "--headless --frames 100 " + c.option, "prlimit --fsize=1024");
+        EXPECT_EQ(r.code, 1) << c.option << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.mentions), std::string::npos) << r.err;
+    }
 }
 
 // A storage folder on a read-only file system is said to be one (mounted in a mount namespace of the run's
