@@ -1,7 +1,7 @@
 // The command line and the scripted-input file, as a text and as the --input file on disk. Invariants: a
 // script that parses gives events sorted by frame, from frame 1, with finite coordinates and known keys; a
 // refused one names its line; the file gives what its text gives; a command line that parses schedules no
-// output after its last frame, and its outputs of one file clash.
+// output after its last frame, its outputs of one file clash, and an output named as the input clashes.
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -61,6 +61,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const bool sameText = !o.audioFile.empty() && o.audioFile == o.logFile;
         fuzz::check(!sameText || !clash.empty(), "--audio and --log of one file do not clash");
         fuzz::check(clash.empty() || clash.find(" write the same file") != std::string::npos, "a clash: " + clash);
+        if (!o.logFile.empty()) {
+            rt::HostOptions overInput = o;
+            overInput.inputFile = o.logFile;
+            fuzz::check(rt::outputClash(overInput).find(" would write over --input ") != std::string::npos,
+                        "--log over the --input file does not clash");
+        }
     }
     if (result.ok() && result.options.frames) {
         for (const auto* outputs : {&result.options.screenshots, &result.options.treeDumps})

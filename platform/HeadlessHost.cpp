@@ -52,8 +52,8 @@ int HeadlessHost::run(Stage& stage) {
         }
         written = script.afterTick(stage, frame, renderer_.get()) && written;
     }
-    if (!mixer_->finishRecording()) {
-        logLine("host: --audio: " + quotedName(options_.audioFile) + " could not be written in full");
+    if (std::string why; !mixer_->finishRecording(&why)) {
+        logWriteFailure("host: --audio", options_.audioFile, why);
         written = false;
     }
     if (stage.exitRequested()) {

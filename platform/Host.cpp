@@ -44,6 +44,12 @@ struct LogFile {
     bool failed = false;
 };
 
+// The run's --log file, kept for its exit code: a log cut short is a failed output.
+std::shared_ptr<LogFile>& runLogFile() {
+    static std::shared_ptr<LogFile> file;
+    return file;
+}
+
 // Why a folder cannot hold the run's files ("" when it can): it is made when missing, and a file is
 // written and removed in it, which also finds a read-only file system.
 std::string folderProblem(const std::string& dir) {
@@ -77,6 +83,11 @@ std::string checkHostFiles(const HostOptions& options) {
     return "";
 }
 
+int exitCode(int stageCode, bool outputsWritten) {
+    const bool logWritten = !runLogFile() || !runLogFile()->failed;
+    return stageCode != 0 ? stageCode : outputsWritten && logWritten ? 0 : 1;
+}
+
 std::unique_ptr<Host> makeHost(const HostOptions& options) {
     if (options.headless) return std::make_unique<HeadlessHost>(options);
     return std::make_unique<WindowHost>(options);
@@ -93,20 +104,21 @@ void installCommonServices(const HostOptions& options, const std::string& defaul
     if (!s.loader) s.loader = std::make_shared<LoaderInfo>();
     for (const auto& [key, value] : options.params) s.loader->parameters[key] = value;
 
-    if (!options.logFile.empty()) {
-        // The file stays open for the whole run; each line is flushed so that a crash keeps it. The
-        // runtime's warnings and errors go there and to stderr, the game's debug log only there.
-        auto file = std::make_shared<LogFile>(options.logFile);
-        if (!file->out) {
-            logLine("host: cannot open the log file " + quotedName(options.logFile));
-            return;
-        }
-        setLogSink([file](const std::string& line) {
-            printOnce(line);
-            file->write(line);
-        });
-        setDebugSink([file](const std::string& line) { file->write(line); });
+    auto& file = runLogFile();
+    file = options.logFile.empty() ? nullptr : std::make_shared<LogFile>(options.logFile);
+    if (!file) return;
+    if (!file->out) {
+        file->failed = true;
+        logLine("host: cannot open the log file " + quotedName(options.logFile));
+        return;
     }
+    // The file stays open for the whole run; each line is flushed so that a crash keeps it. The runtime's
+    // warnings and errors go there and to stderr, the game's debug log only there.
+    setLogSink([file = file](const std::string& line) {
+        printOnce(line);
+        file->write(line);
+    });
+    setDebugSink([file = file](const std::string& line) { file->write(line); });
 }
 
 }  // namespace rt

@@ -31,8 +31,9 @@ std::unique_ptr<Host> makeHost(const HostOptions& options);
 std::string checkHostFiles(const HostOptions& options);
 
 // The run's exit code: the stage's own when it asked for one, else 1 when an output (a screenshot, a dump,
-// the --audio recording) could not be written, else 0. A failed output is never reported as a success.
-inline int exitCode(int stageCode, bool outputsWritten) { return stageCode != 0 ? stageCode : outputsWritten ? 0 : 1; }
+// the --audio recording, the --log file of installCommonServices) could not be written, else 0. A failed
+// output is never reported as a success.
+int exitCode(int stageCode, bool outputsWritten);
 
 // The services both hosts share: storage under --storage (else `defaultStorageRoot`, unless empty: then
 // the default services' own root stays), the loader parameters of --param, and the --log file (the runtime's

@@ -1,5 +1,7 @@
 #include "platform/HostOptions.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -272,33 +274,60 @@ HostOptionsResult parseHostOptions(int argc, char** argv) {
 
 namespace {
 
-// One output's file as the file system names it: a file that does not exist yet by its folder's own name.
-std::filesystem::path fileKey(const std::string& file) {
+// Links followed at most on the way to a file, as the system follows them; more is a loop.
+constexpr int kMostLinks = 40;
+
+// A file that the command line names, as the file system knows it.
+struct FileIdentity {
+    std::optional<std::pair<dev_t, ino_t>> made;  // a file that exists: its hard links share it
+    std::filesystem::path path;                 // where opening the name lands, the file made yet or not
+};
+
+// Links are followed also to a target not made yet, each relative to its own folder's real path, so that a
+// dangling link names the file that writing through it would make.
+FileIdentity identify(const std::string& file) {
+    namespace fs = std::filesystem;
+    FileIdentity identity;
+    if (struct stat status {}; ::stat(file.c_str(), &status) == 0) identity.made.emplace(status.st_dev, status.st_ino);
     std::error_code ec;
-    auto key = std::filesystem::weakly_canonical(std::filesystem::absolute(file, ec), ec);
-    return ec ? std::filesystem::path(file).lexically_normal() : key;
+    fs::path path = fs::absolute(file, ec);
+    if (ec) path = file;
+    for (int links = 0;; ++links) {
+        const fs::path folder = fs::weakly_canonical(path.parent_path(), ec);
+        if (ec) break;  // a folder that cannot be looked into: the name as it is spelt
+        path = folder / path.filename();
+        if (links == kMostLinks || !fs::is_symlink(fs::symlink_status(path, ec))) break;
+        const fs::path target = fs::read_symlink(path, ec);
+        if (ec) break;
+        path = folder / target;  // an absolute target replaces the folder
+    }
+    identity.path = path.lexically_normal();
+    return identity;
 }
 
-bool sameFile(const std::string& a, const std::string& b) {
-    std::error_code ec;
-    if (std::filesystem::equivalent(a, b, ec)) return true;  // both exist: hard links too
-    return fileKey(a) == fileKey(b);
-}
+bool sameFile(const FileIdentity& a, const FileIdentity& b) { return (a.made && a.made == b.made) || a.path == b.path; }
 
 }  // namespace
 
 std::string outputClash(const HostOptions& options) {
-    std::vector<std::pair<std::string, std::string>> outputs;  // (how it was given, file)
-    if (!options.audioFile.empty()) outputs.emplace_back("--audio " + quotedName(options.audioFile), options.audioFile);
-    if (!options.logFile.empty()) outputs.emplace_back("--log " + quotedName(options.logFile), options.logFile);
+    struct Named {
+        std::string given;  // how the command line gave it
+        FileIdentity file;
+    };
+    std::vector<Named> files;  // the input first, then the outputs
+    auto add = [&files](std::string given, const std::string& file) { files.push_back({std::move(given), identify(file)}); };
+    if (!options.inputFile.empty()) add("--input " + quotedName(options.inputFile), options.inputFile);
+    const size_t firstOutput = files.size();
+    if (!options.audioFile.empty()) add("--audio " + quotedName(options.audioFile), options.audioFile);
+    if (!options.logFile.empty()) add("--log " + quotedName(options.logFile), options.logFile);
     for (const auto& [flag, list] : {std::pair{"--screenshot ", &options.screenshots},
                                      std::pair{"--dump-tree ", &options.treeDumps}})
-        for (const FrameOutput& out : *list)
-            outputs.emplace_back(flag + std::to_string(out.frame) + ":" + quotedName(out.file), out.file);
-    for (size_t i = 0; i < outputs.size(); ++i)
-        for (size_t j = i + 1; j < outputs.size(); ++j)
-            if (sameFile(outputs[i].second, outputs[j].second))
-                return outputs[i].first + " and " + outputs[j].first + " write the same file";
+        for (const FrameOutput& out : *list) add(flag + std::to_string(out.frame) + ":" + quotedName(out.file), out.file);
+    for (size_t i = 0; i < files.size(); ++i)
+        for (size_t j = i + 1; j < files.size(); ++j)
+            if (sameFile(files[i].file, files[j].file))
+                return i < firstOutput ? files[j].given + " would write over " + files[i].given
+                                       : files[i].given + " and " + files[j].given + " write the same file";
     return "";
 }
 

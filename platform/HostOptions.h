@@ -68,9 +68,10 @@ std::optional<std::vector<ScriptedInput>> parseInputScript(const std::string& te
 // 37-40, letters A-Z 65-90, digits 0-9 48-57 (names are not case-sensitive). 0 when unknown.
 int keyCodeForName(const std::string& name);
 
-// Two outputs of the run (--audio, --log, --screenshot, --dump-tree) that name one file, compared as
-// files (a link or another spelling of the same path; a file not made yet by its folder and name): the
-// line that names them, else an empty text. Each would spoil the other.
+// Two outputs of the run (--audio, --log, --screenshot, --dump-tree) that name one file, or an output that
+// names the --input file, compared as files (a link, also one whose target is not made yet, a hard link or
+// another spelling of the same path; a file not made yet by its folder and name): the line that names
+// them, else an empty text. Each would spoil the other.
 std::string outputClash(const HostOptions& options);
 
 // The art folder when --art is not given: `compiledIn` when it is a directory, else "art" beside the

@@ -197,21 +197,24 @@ public:
             bytes_[2 * i] = static_cast<char>(v & 0xFF);
             bytes_[2 * i + 1] = static_cast<char>(v >> 8);
         }
-        out_.write(bytes_.data(), static_cast<std::streamsize>(bytes_.size()));
+        write(bytes_.data(), bytes_.size());
     }
 
+    // False when the file could not be written in full (failure() says why).
     bool finish() {
-        if (done_) return ok_;
+        if (done_) return failure_.empty();
         done_ = true;
         const uint32_t bytes = static_cast<uint32_t>(frames_ * 4);
         out_.seekp(4);
         put(36 + bytes, 4);
         out_.seekp(40);
         put(bytes, 4);
+        errno = 0;
         out_.close();
-        ok_ = !out_.fail();
-        return ok_;
+        noteFailure();
+        return failure_.empty();
     }
+    const std::string& failure() const { return failure_; }
 
 private:
     static constexpr int64_t MostFrames = (int64_t{1} << 30) - 16;
@@ -220,17 +223,28 @@ private:
     double timeMs_ = 0;
     std::optional<sound::Ramp> master_;  // from the first frame on
     int64_t frames_ = 0;
-    bool done_ = false, ok_ = false;
+    bool done_ = false;
+    std::string failure_;  // the first failed write's reason
     std::vector<float> mix_;
     std::vector<char> bytes_;
 
+    void noteFailure() {
+        if (!out_ && failure_.empty()) failure_ = errno ? std::strerror(errno) : "write failed";
+    }
+    void write(const char* data, size_t size) {
+        errno = 0;
+        out_.write(data, static_cast<std::streamsize>(size));
+        noteFailure();
+    }
     void put(uint32_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i) out_.put(static_cast<char>((v >> (8 * i)) & 0xFF));
+        char little[4];
+        for (int i = 0; i < bytes; ++i) little[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+        write(little, static_cast<size_t>(bytes));
     }
     void header() {
-        out_.write("RIFF", 4);
+        write("RIFF", 4);
         put(36, 4);
-        out_.write("WAVEfmt ", 8);
+        write("WAVEfmt ", 8);
         put(16, 4);
         put(1, 2);  // PCM
         put(2, 2);
@@ -238,7 +252,7 @@ private:
         put(RecordingRate * 4, 4);
         put(4, 2);
         put(16, 2);
-        out_.write("data", 4);
+        write("data", 4);
         put(0, 4);
     }
 };
@@ -322,8 +336,7 @@ void VirtualMixer::frameAdvanced(double frameMs) {
 
 bool VirtualMixer::recordTo(const std::string& path, std::string& error) {
     // A recording under way is finished first, its header counting what it holds.
-    if (recording_ && !recording_->finish())
-        logLine("sound: the recording " + quotedName(recording_->path()) + " could not be written in full");
+    if (recording_ && !recording_->finish()) logWriteFailure("sound", recording_->path(), recording_->failure());
     recording_.reset();
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) {
@@ -334,7 +347,11 @@ bool VirtualMixer::recordTo(const std::string& path, std::string& error) {
     return true;
 }
 
-bool VirtualMixer::finishRecording() { return !recording_ || recording_->finish(); }
+bool VirtualMixer::finishRecording(std::string* why) {
+    if (!recording_ || recording_->finish()) return true;
+    if (why) *why = recording_->failure();
+    return false;
+}
 
 std::vector<std::string> VirtualMixer::playingSounds() const {
     std::vector<std::string> names;

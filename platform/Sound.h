@@ -80,8 +80,9 @@ public:
     // `error`, when the file cannot be created. A recording under way is finished first.
     static constexpr int RecordingRate = 44100;
     bool recordTo(const std::string& path, std::string& error);
-    // Completes the WAV file (its sizes); false when it could not be written in full.
-    bool finishRecording();
+    // Completes the WAV file (its sizes); false, with the system's reason in `why`, when it could not be
+    // written in full.
+    bool finishRecording(std::string* why = nullptr);
 
 private:
     class VirtualChannel;

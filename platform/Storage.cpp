@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include "platform/LogSink.h"
+#include "platform/RegularFile.h"
 #include "platform/Services.h"
 
 namespace fs = std::filesystem;
@@ -169,17 +170,19 @@ std::vector<std::string> Storage::list(Area area, const std::string& path) const
 namespace {
 
 // The whole file, or nothing with the reason in `why`. Read with the system's calls: a read error (EIO) is
-// a failed read with its reason, never an exception.
-std::optional<std::vector<uint8_t>> readWhole(const std::optional<std::string>& full, std::string* why) {
+// a failed read with its reason, never an exception. `mayOpen` (the test seam) is asked right before the open.
+std::optional<std::vector<uint8_t>> readWhole(const std::optional<std::string>& full,
+                                              const std::function<bool()>& mayOpen, std::string* why) {
     auto fail = [&](const std::string& reason) -> std::optional<std::vector<uint8_t>> {
         if (why) *why = reason;
         return std::nullopt;
     };
     if (!full) return fail("refused path");
-    std::error_code ec;
-    if (!fs::is_regular_file(*full, ec)) return fail(ec ? ec.message() : "not a file");
-    const int fd = ::open(full->c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return fail(std::strerror(errno));
+    if (!mayOpen()) return fail(std::strerror(EACCES));
+    std::string reason;
+    // Judged as opened: a look at the path first would leave a moment to put a FIFO there.
+    const int fd = openRegularDescriptor(*full, reason);
+    if (fd < 0) return fail(reason);
     std::vector<uint8_t> data;
     uint8_t chunk[65536];
     while (true) {
@@ -204,11 +207,7 @@ bool Storage::readable(Area area, const std::string& path, std::string* why) con
 }
 
 std::optional<std::vector<uint8_t>> Storage::readBytes(Area area, const std::string& path, std::string* why) const {
-    if (readFault && !readFault(path)) {
-        if (why) *why = std::strerror(EACCES);
-        return std::nullopt;
-    }
-    return readWhole(resolve(area, path), why);
+    return readWhole(resolve(area, path), [&] { return !readFault || readFault(path); }, why);
 }
 
 std::optional<std::string> Storage::readText(Area area, const std::string& path, std::string* why) const {

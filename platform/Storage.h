@@ -40,8 +40,8 @@ public:
     // (the old file stays). A test may also end the process inside it, as a kill would.
     enum class WriteStep { BeforeTemporary, Writing, BeforeRename };
     std::function<bool(WriteStep)> writeFault;
-    // Test seam: asked before a file (its path as given) is opened for reading; false makes it unreadable, as
-    // its permissions would ("Permission denied"), also for the superuser.
+    // Test seam: asked right before a file (its path as given) is opened for reading; false makes it
+    // unreadable, as its permissions would ("Permission denied"), also for the superuser.
     std::function<bool(const std::string& path)> readFault;
     // A file's size in bytes; nothing when it is missing or not a file.
     std::optional<uintmax_t> fileSize(Area area, const std::string& path) const;

@@ -90,6 +90,8 @@ TEST_F(CliTest, BadArgumentsSayWhatIsWrongAndExitWith2) {
     fs::create_directories(file("read-only"));
     fs::create_symlink("loop", file("loop"));
     std::ofstream(file("escape.txt")) << "1 tap 1 \x1b[31mred\n";
+    std::ofstream(file("script.txt")) << "1 tap 10 10\n";
+    fs::create_symlink("x.wav", file("dangling.log"));
     struct Case {
         std::string args, mentions;
     } cases[] = {
@@ -109,6 +111,8 @@ TEST_F(CliTest, BadArgumentsSayWhatIsWrongAndExitWith2) {
         // One file for two outputs, however it is spelt.
         {"--headless --audio x.wav --screenshot 5:./x.wav", "--audio 'x.wav' and --screenshot 5:'./x.wav' write the same file"},
         {"--headless --audio x.wav --log '" + file("x.wav") + "'", "--audio 'x.wav' and --log '" + file("x.wav") + "'"},
+        {"--headless --frames 1 --audio x.wav --log dangling.log", "--audio 'x.wav' and --log 'dangling.log' write the same file"},
+        {"--headless --frames 1 --input script.txt --log ./script.txt", "--log './script.txt' would write over --input 'script.txt'"},
         // An input file is a script of a few MB at most; a folder is none.
         {"--headless --input /dev/zero", "holds more than"},
         {"--headless --input '" + dir + "'", "is a folder"},
@@ -128,6 +132,8 @@ TEST_F(CliTest, BadArgumentsSayWhatIsWrongAndExitWith2) {
         EXPECT_LE(std::count(r.err.begin(), r.err.end(), '\n'), 2) << c.args << "\n" << r.err;
         EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << c.args;
     }
+    EXPECT_FALSE(fs::exists(file("x.wav")));  // a clash is found before anything is written
+    EXPECT_EQ(readAll(file("script.txt")), "1 tap 10 10\n");
     EXPECT_NE(run("--bogus").err.find("zuvoz --help"), std::string::npos);
     auto help = run("--help");
     EXPECT_EQ(help.code, 0);
@@ -278,11 +284,18 @@ TEST_F(CliTest, AFileSizeLimitFailsTheWritesNotTheProgram) {
     const std::string log = readAll(file("run.log"));
     EXPECT_NE(log.find("no se pudo grabar la partida"), std::string::npos);
     EXPECT_NE(log.find("onExitClick"), std::string::npos);
-    // The log file stops at the limit and says why; the game plays on.
-    r = run(base() + "--headless --frames 100 --log '" + file("small.log") + "'", "prlimit --fsize=1024");
-    EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_NE(r.err.find("cannot write the log file '" + file("small.log") + "': File too large; it stops here"),
-              std::string::npos) << r.err;
+    // The log file and the recording stop at the limit and say why, and the run fails.
+    struct Case {
+        std::string option, mentions;
+    } cases[] = {
+        {"--log '" + file("small.log") + "'", "cannot write the log file '" + file("small.log") + "': File too large; it stops here"},
+        {"--audio '" + file("small.wav") + "'", "host: --audio: cannot write '" + file("small.wav") + "': File too large"},
+    };
+    for (const auto& c : cases) {
+        r = run(base() + "--headless --frames 100 " + c.option, "prlimit --fsize=1024");
+        EXPECT_EQ(r.code, 1) << c.option << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.mentions), std::string::npos) << r.err;
+    }
 }
 
 // A storage folder on a read-only file system is said to be one (mounted in a mount namespace of the run's

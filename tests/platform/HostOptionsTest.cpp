@@ -189,16 +189,24 @@ TEST(HostOptions, DefaultArtDirPrefersTheCompiledInFolder) {
 
 namespace {
 
-// Two outputs of one file spoil each other: compared as files, not as spellings.
+// Two outputs of one file spoil each other, and an output over the input spoils the run's script: compared
+// as files, not as spellings.
 TEST(HostOptions, TwoOutputsOfOneFileClash) {
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / "zuvoz_hostoptions_clash";
     fs::remove_all(dir);
-    fs::create_directories(dir / "sub");
+    fs::create_directories(dir / "sub" / "deeper");
     const std::string d = dir.string();
-    std::ofstream(dir / "made.wav") << "";
+    std::ofstream(dir / "made.wav") << "";  // also an empty input script
     fs::create_symlink("made.wav", dir / "link.wav");
     fs::create_hard_link(dir / "made.wav", dir / "hard.wav");
+    // Links to files not made yet: one, and a chain whose second link is relative to its own real folder.
+    fs::create_symlink("x.wav", dir / "dangling.log");
+    fs::create_directory_symlink("sub/deeper", dir / "deep");
+    fs::create_symlink("deep/up.wav", dir / "chain.wav");
+    fs::create_symlink("../y.wav", dir / "sub" / "deeper" / "up.wav");
+    fs::create_symlink("loop2", dir / "loop1");
+    fs::create_symlink("loop1", dir / "loop2");
     struct Case {
         std::vector<std::string> args;
         std::string clash;  // empty: none
@@ -213,6 +221,13 @@ TEST(HostOptions, TwoOutputsOfOneFileClash) {
         {{"--audio", d + "/x.wav", "--log", d + "/x.log", "--screenshot", "5:" + d + "/x.png", "--dump-tree",
           "5:" + d + "/sub/x.png"},
          ""},
+        {{"--audio", d + "/x.wav", "--log", d + "/dangling.log"},
+         "--audio '" + d + "/x.wav' and --log '" + d + "/dangling.log' write the same file"},
+        {{"--log", d + "/chain.wav", "--screenshot", "1:" + d + "/sub/y.wav"}, "write the same file"},
+        {{"--log", d + "/loop1", "--audio", d + "/x.wav"}, ""},  // a loop of links ends
+        {{"--input", d + "/made.wav", "--log", d + "/link.wav"},
+         "--log '" + d + "/link.wav' would write over --input '" + d + "/made.wav'"},
+        {{"--input", d + "/hard.wav", "--dump-tree", "1:" + d + "/sub/../made.wav"}, "would write over --input"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = {"--headless"};

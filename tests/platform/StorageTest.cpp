@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "fixtures/Fifo.h"
 #include "fixtures/TempDir.h"
 #include "platform/LogSink.h"
 #include "platform/Services.h"
@@ -152,6 +154,18 @@ TEST_F(StorageTest, AReadErrorIsAFailedReadWithItsReason) {
     why.clear();
     EXPECT_FALSE(storage.exists(Desktop, "game/missing.txt", &why));
     EXPECT_EQ(why, "");  // only missing
+}
+
+// A slot swapped for a FIFO after any look at its path (here: as it is about to be opened) is refused as no
+// file at once; the open waits for no writer.
+TEST_F(StorageTest, AFileSwappedForAFifoIsRefusedWithoutWaiting) {
+    ASSERT_TRUE(storage.writeText(Desktop, "game/slot1.txt", "saved"));
+    const std::string slot = desktop + "/game/slot1.txt";
+    storage.readFault = [&](const std::string&) { return fs::remove(slot) && ::mkfifo(slot.c_str(), 0600) == 0; };
+    fixtures::FifoRelease release(slot);
+    std::string why;
+    EXPECT_FALSE(storage.readBytes(Desktop, "game/slot1.txt", &why));
+    EXPECT_EQ(why, "not a file");
 }
 
 // Every write has a temporary name of its own: two processes writing the same file in one folder never
