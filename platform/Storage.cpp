@@ -422,7 +422,8 @@ bool Storage::linkInto(Area area, const std::string& from, const std::string& to
     std::string reason;
     if (!source || !target) {
         reason = "refused path";
-    } else if (!fs::is_directory(fs::symlink_status(*source, ec)) || !fs::is_directory(fs::symlink_status(*target, ec))) {
+    } else if (!fs::is_directory(fs::symlink_status(*source, ec)) ||
+               !fs::is_directory(fs::symlink_status(*target, ec))) {
         reason = "not a folder";
     } else {
         for (fs::directory_iterator it(*source, ec), end; !ec && it != end; it.increment(ec)) {

@@ -706,7 +706,8 @@ std::optional<std::string> PlayerFolderPlace(std::string& why) {
         return std::nullopt;
     }
     std::string reason;
-    if (const std::optional<std::string> real = storage->realPath(kDesktop, *e.PlayerFolder, &reason)) return *real + "/";
+    if (const std::optional<std::string> real = storage->realPath(kDesktop, *e.PlayerFolder, &reason))
+        return *real + "/";
     why = "la carpeta del jugador " + *e.PlayerFolder + " esta fuera del almacenamiento (" + reason + ")";
     return std::nullopt;
 }
@@ -744,7 +745,8 @@ bool KeepRefusedSlotAside() {
     if (!storage->exists(kDesktop, from)) return true;
     const std::string to = RefusedName(
         [&](int n) {
-            return *e.PlayerFolder + (n == 1 ? std::string(kRefusedFileName) : kRefusedStem + std::to_string(n) + ".txt");
+            return *e.PlayerFolder +
+                   (n == 1 ? std::string(kRefusedFileName) : kRefusedStem + std::to_string(n) + ".txt");
         },
         std::filesystem::file_type::regular);
     if (!to.empty() && storage->rename(kDesktop, from, to)) {
@@ -826,9 +828,9 @@ std::string FolderBeside(const std::string& playerName, const char* end) {
     return *engine().MakerFolder + rt::Storage::spareName(document().GameFolderName + "." + playerName, end) + "/";
 }
 
-// What saves stopped on the way left beside the game folder, of one player or of all, and only what no
-// running game is busy with: a fresh folder (a half-written save, or the old one after the exchange) is
-// removed; an old folder set aside comes back when no folder took its place, and is removed when one did.
+// What saves stopped on the way left beside the game folder, of one player or of all: an old folder set aside
+// comes back whenever no folder holds its place; a fresh folder (a half-written save, or the old one after the
+// exchange) and an old folder whose place a new one took are removed once no running game is busy with them.
 void ClearStaleSpareFolders(const std::optional<std::string>& onlyPlayer) {
     const Engine& e = engine();
     rt::Storage* storage = DeviceStorage();
@@ -839,11 +841,17 @@ void ClearStaleSpareFolders(const std::optional<std::string>& onlyPlayer) {
             const std::optional<std::string> of = rt::Storage::spareOf(name, end);
             if (!of || of->rfind(game, 0) != 0) continue;
             const std::string player = of->substr(game.size()), spare = *e.MakerFolder + name + "/";
-            if (!PlainName(player) || (onlyPlayer && player != *onlyPlayer) || !storage->staleSpare(kDesktop, spare, end))
-                continue;
+            if (!PlainName(player) || (onlyPlayer && player != *onlyPlayer)) continue;
             const std::string folder = *e.GameFolder + player + "/";
-            if (end == kNewFolderEnd || storage->exists(kDesktop, folder)) storage->deleteFolder(kDesktop, spare);
-            else if (storage->renameFolder(kDesktop, spare, folder)) WriteLog("La partida anterior vuelve a " + folder);
+            // An old folder comes back even when a running game set it aside (that save then finds its place
+            // taken and fails): one that a killed save left must not wait for its process number to be free,
+            // as a process that took the number would keep it out until a new game took the place, and then
+            // see it removed as stale.
+            if (end == kAsideFolderEnd && !storage->exists(kDesktop, folder)) {
+                if (storage->renameFolder(kDesktop, spare, folder)) WriteLog("La partida anterior vuelve a " + folder);
+            } else if (storage->staleSpare(kDesktop, spare, end)) {
+                storage->deleteFolder(kDesktop, spare);
+            }
         }
     }
 }
@@ -898,7 +906,8 @@ void RestoreSetAsideSaves() { ClearStaleSpareFolders(std::nullopt); }
 
 bool FolderHoldsSavedGame(const std::string& folder) {
     if (HoldsEntries(folder)) return true;
-    WriteLog("La carpeta " + folder + " no guarda ninguna entrada de una partida por archivos: no es una partida grabada");
+    WriteLog("La carpeta " + folder +
+             " no guarda ninguna entrada de una partida por archivos: no es una partida grabada");
     return false;
 }
 

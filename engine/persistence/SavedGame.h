@@ -39,9 +39,9 @@ void DeleteSavedGame();
 // Empties the player's saved game once the story is finished, so that it cannot be continued.
 void GlobalSaveFinishGame();
 
-// Folder mode: clears what killed saves left beside the game folder, never what another running game is
-// busy with: a fresh folder is removed, an old player folder set aside comes back when no folder took its
-// place. CheckSavedGames runs it before it counts the saved games.
+// Folder mode: mends what killed saves left beside the game folder: an old player folder set aside comes back
+// whenever no folder holds its place; a fresh folder is removed, never one another running game is busy with.
+// CheckSavedGames runs it before it counts the saved games.
 void RestoreSetAsideSaves();
 // Folder mode: whether the folder holds a file of a saved game's entries. One that holds none (the container's
 // files, refused games kept aside) is no saved game, and the log says so.

@@ -321,7 +321,8 @@ TEST_F(StorageTest, ItemsAreLinkedIntoAnotherFolderAsTheyAre) {
         fs::create_symlink("nowhere", desktop + "/from/dangling");
         ASSERT_TRUE(storage.createFolder(Desktop, "to"));
         storage.folderFault = [&](Storage::FolderStep step) { return step != Storage::FolderStep::Link || hardLinks; };
-        EXPECT_TRUE(storage.linkInto(Desktop, "from", "to", [](const std::string& name) { return name == "left.txt"; }));
+        EXPECT_TRUE(
+            storage.linkInto(Desktop, "from", "to", [](const std::string& name) { return name == "left.txt"; }));
         EXPECT_EQ(storage.list(Desktop, "to"), (std::vector<std::string>{"a.txt", "dangling", "out", "sub"}));
         EXPECT_EQ(*storage.readText(Desktop, "to/a.txt"), "a");
         EXPECT_EQ(*storage.readText(Desktop, "to/sub/b.txt"), "b");
@@ -333,11 +334,12 @@ TEST_F(StorageTest, ItemsAreLinkedIntoAnotherFolderAsTheyAre) {
 
         LogCapture log;
         std::string why;
-        EXPECT_FALSE(storage.linkInto(Desktop, "from", "to", [](const std::string&) { return false; }, &why));
+        const auto none = [](const std::string&) { return false; };
+        EXPECT_FALSE(storage.linkInto(Desktop, "from", "to", none, &why));
         EXPECT_NE(why.find("File exists"), std::string::npos) << why;
         EXPECT_TRUE(log.contains("storage: cannot put the items of \"from\" into \"to\""));
         for (const auto& [from, to] : {std::pair{"from", "../x"}, {"from/a.txt", "to"}, {"from/out", "to"}})
-            EXPECT_FALSE(storage.linkInto(Desktop, from, to, [](const std::string&) { return false; })) << from << " " << to;
+            EXPECT_FALSE(storage.linkInto(Desktop, from, to, none)) << from << " " << to;
         storage.folderFault = nullptr;
     }
     EXPECT_EQ(fixtures::ReadAll(outside), "keep");

@@ -983,13 +983,16 @@ TEST_F(FolderModeTest, FilesThatAreNoEntryStayThroughEverySave) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        storage().folderFault = [&](Step step) { return step == Step::Exchange ? c.exchange : step != Step::Link || c.hardLinks; };
+        storage().folderFault = [&](Step step) {
+            return step == Step::Exchange ? c.exchange : step != Step::Link || c.hardLinks;
+        };
         e.NewVersion += 10;
         const std::string record = EngineRecord();
         EXPECT_EQ(SaveGame("Player1"), SaveResult::Saved);
         storage().folderFault = nullptr;
         EXPECT_EQ(storage().readBytes(kDesktop, kSlot), slot);
-        for (const auto& [name, text] : others) EXPECT_EQ(storage().readText(kDesktop, kPlayer + "/" + name), text) << name;
+        for (const auto& [name, text] : others)
+            EXPECT_EQ(storage().readText(kDesktop, kPlayer + "/" + name), text) << name;
         EXPECT_EQ(fs::read_symlink(player / "enlace"), "/nowhere");
         ExpectNothingLeftBeside();
         ASSERT_EQ(LoadGame("Player1"), LoadResult::Loaded);
@@ -1030,7 +1033,8 @@ TEST_F(FolderModeTest, ALinkedPlayerFolderIsSavedThroughOnlyInsideTheStorage) {
         e.SingleSlotFile = c.container;
         fs::remove(player);  // the link of the case before
         ASSERT_EQ(SaveGame("Player1"), SaveResult::Saved);
-        const fs::path target = (c.inside ? player.parent_path() : fs::path(outside.path)) / ("Elsewhere" + std::to_string(++made));
+        const fs::path target =
+            (c.inside ? player.parent_path() : fs::path(outside.path)) / ("Elsewhere" + std::to_string(++made));
         fs::copy(player, target, fs::copy_options::recursive);
         fs::remove_all(player);
         fs::create_directory_symlink(target, player);
@@ -1047,7 +1051,8 @@ TEST_F(FolderModeTest, ALinkedPlayerFolderIsSavedThroughOnlyInsideTheStorage) {
             EXPECT_EQ(EngineRecord(), record);
             continue;
         }
-        EXPECT_TRUE(Logged("no se graba la partida: la carpeta del jugador " + kPlayer + "/ esta fuera del almacenamiento"));
+        EXPECT_TRUE(
+            Logged("no se graba la partida: la carpeta del jugador " + kPlayer + "/ esta fuera del almacenamiento"));
         DeleteSavedGame();
         GlobalSaveFinishGame();
         EXPECT_EQ(filesIn(target), before);
@@ -1202,9 +1207,11 @@ std::string SpareFolder(pid_t game, const std::string& player, const std::string
     return folder;
 }
 
-// Two games on one storage folder: a save and a count clear only what no running game is busy with. The
-// other game's fresh folder in progress and its old folder set aside stay; those of a game that has ended
-// go as after a kill (an old folder comes back when no folder took its place).
+// Two games on one storage folder: a save and a count remove only what no running game is busy with. The
+// other game's fresh folder in progress, and its old folder set aside once a new one holds the place, stay;
+// those of a game that has ended go as after a kill. An old folder set aside comes back whenever no folder
+// holds its place, the running game's too (its save then finds the place taken and fails): a process that took
+// the number of a game killed between its renames must not keep that saved game out.
 TEST_F(FolderModeTest, ASaveAndACountLeaveWhatAnotherRunningGameIsBusyWith) {
     Engine& e = engine();
     ASSERT_EQ(SaveGame("Player1"), SaveResult::Saved);
@@ -1212,24 +1219,26 @@ TEST_F(FolderModeTest, ASaveAndACountLeaveWhatAnotherRunningGameIsBusyWith) {
     ASSERT_GT(running.pid, 0);
     const pid_t ended = EndedGame();
     const std::string busyNew = SpareFolder(running.pid, "Player1", ".new");
-    const std::string busyAside = SpareFolder(running.pid, "Player2", ".old");
+    const std::string busyAside = SpareFolder(running.pid, "Player1", ".old");  // the new folder took its place
+    SpareFolder(running.pid, "Player2", ".old");                                // none did
     SpareFolder(ended, "Player1", ".new");
-    SpareFolder(ended, "Player1", ".old");  // the new folder took its place
-    SpareFolder(ended, "Player3", ".old");  // none did
+    SpareFolder(ended, "Player1", ".old");
+    SpareFolder(ended, "Player3", ".old");
     ASSERT_EQ(SaveGame("Player1"), SaveResult::Saved);
     CheckSavedGames();
     auto name = [](const std::string& path) { return path.substr(path.rfind('/') + 1); };
     EXPECT_EQ(storage().list(kDesktop, "Divuriviz"),
               (std::vector<std::string>{name(busyNew), name(busyAside), "zuvoz_tuq"}));
     EXPECT_EQ(storage().readText(kDesktop, busyNew + "/Engine.txt"), "half");
-    EXPECT_EQ(e.nSavedGames, 2);
-    EXPECT_EQ(e.SavedGames[2], "Player3");
+    EXPECT_EQ(e.nSavedGames, 3);
+    EXPECT_EQ(e.SavedGames[2], "Player2");
+    EXPECT_EQ(e.SavedGames[3], "Player3");
+    EXPECT_EQ(storage().readText(kDesktop, "Divuriviz/zuvoz_tuq/Player2/Engine.txt"), "half");
     EXPECT_EQ(LoadGame("Player1"), LoadResult::Loaded);
     // Once that game has ended too, its spares are as stale as any.
     running.End();
     CheckSavedGames();
     EXPECT_EQ(e.nSavedGames, 3);
-    EXPECT_EQ(e.SavedGames[2], "Player2");
     ASSERT_EQ(SaveGame("Player1"), SaveResult::Saved);
     ExpectNothingLeftBeside();
 }
