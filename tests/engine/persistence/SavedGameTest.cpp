@@ -921,7 +921,8 @@ TEST_F(FolderModeTest, AMissingOrDamagedEntryIsRefusedKeptAsideAndChangesNothing
         CheckSavedGames();
         EXPECT_EQ(engine().nSavedGames, 0) << c.what;
         EXPECT_EQ(LoadGame("Player1"), LoadResult::NoSavedGame) << c.what;
-        for (const auto& [name, bytes] : good) ASSERT_TRUE(storage().writeBytes(kDesktop, kPlayer + "/" + name, bytes));
+        for (const auto& [name, bytes] : good)
+            ASSERT_TRUE(storage().writeBytes(kDesktop, kPlayer + "/" + name, bytes));
         EXPECT_EQ(LoadGame("Player1"), LoadResult::Loaded) << c.what;
     }
     // The next save carries them all on.
@@ -976,7 +977,7 @@ TEST_F(FolderModeTest, FilesThatAreNoEntryStayThroughEverySave) {
         const char* what;
         bool exchange, hardLinks;  // what the file system can do
     } cases[] = {
-        {"the first save", true, true},
+        {"the first save of folder mode", true, true},
         {"exchanged", true, true},
         {"renamed in", false, true},
         {"copied, with no hard links", true, false},
