@@ -71,9 +71,10 @@ bool writeAll(int fd, const uint8_t* data, size_t size) {
     return true;
 }
 
-// Makes a finished rename durable; a folder that cannot be synced still holds the new file.
-void syncFolder(const std::string& folder) {
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+// Makes what was written durable: a folder's finished renames (one that cannot be synced still holds the new
+// file), a copied file's bytes.
+void syncPath(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
@@ -123,6 +124,20 @@ std::optional<std::string> Storage::resolve(Area area, const std::string& path) 
     std::string full = areaRoot(area);
     for (const auto& p : parts) full += "/" + p;
     return full;
+}
+
+std::optional<std::string> Storage::realPath(Area area, const std::string& path, std::string* why) const {
+    const auto full = resolve(area, path);
+    std::error_code ec;
+    const fs::path root = fs::weakly_canonical(areaRoot(area), ec);
+    const fs::path real = full && !ec ? fs::weakly_canonical(*full, ec) : fs::path();
+    const fs::path inside = real.lexically_relative(root);
+    std::string reason = !full ? "refused path" : ec ? ec.message() : "";
+    if (reason.empty() && (inside.empty() || *inside.begin() == ".."))
+        reason = "it leads to \"" + printable(real.string()) + "\", outside the storage area";
+    if (reason.empty()) return inside == "." ? std::string() : inside.generic_string();
+    if (why) *why = reason;
+    return std::nullopt;
 }
 
 bool Storage::createFolder(Area area, const std::string& path) {
@@ -263,7 +278,7 @@ bool Storage::writeBytes(Area area, const std::string& path, const std::vector<u
         errno = savedErrno;
         return fail(written ? "rename" : "write");
     }
-    syncFolder(folder);
+    syncPath(folder);
     return true;
 }
 
@@ -339,7 +354,7 @@ bool Storage::renameFolder(Area area, const std::string& from, const std::string
         logLine("storage: cannot rename folder \"" + *source + "\": " + std::strerror(errno));
         return false;
     }
-    syncFolder(fs::path(*target).parent_path().string());
+    syncPath(fs::path(*target).parent_path().string());
     return true;
 }
 
@@ -354,9 +369,73 @@ bool Storage::exchangeFolders(Area area, const std::string& a, const std::string
         logLine("storage: cannot exchange folders \"" + *first + "\" and \"" + *second + "\": " + std::strerror(errno));
         return false;
     }
-    syncFolder(fs::path(*first).parent_path().string());
-    syncFolder(fs::path(*second).parent_path().string());
+    syncPath(fs::path(*first).parent_path().string());
+    syncPath(fs::path(*second).parent_path().string());
     return true;
+}
+
+namespace {
+
+// Puts `from` also at the free name `to`: a folder as a new one holding its items put likewise, anything else
+// as a hard link, else as a copy (a link is copied as a link). False with the reason in `why`.
+bool linkOrCopy(const fs::path& from, const fs::path& to, const std::function<bool(Storage::FolderStep)>& fault,
+                std::string& why) {
+    std::error_code ec;
+    auto failed = [&](std::error_code error) {
+        why = "\"" + printable(from.string()) + "\": " + error.message();
+        return false;
+    };
+    const fs::file_status status = fs::symlink_status(from, ec);
+    if (ec) return failed(ec);
+    if (fs::is_directory(status)) {
+        if (!fs::create_directory(to, ec)) return failed(ec ? ec : std::make_error_code(std::errc::file_exists));
+        for (fs::directory_iterator it(from, ec), end; !ec && it != end; it.increment(ec))
+            if (!linkOrCopy(it->path(), to / it->path().filename(), fault, why)) return false;
+        if (ec) return failed(ec);
+        fs::permissions(to, status.permissions(), ec);  // once filled: a folder that cannot be written stays so
+        syncPath(to.string());
+        return true;
+    }
+    if (!fault || fault(Storage::FolderStep::Link)) {
+        // Without AT_SYMLINK_FOLLOW a link is linked as itself.
+        if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 0) == 0) return true;
+        if (errno == EEXIST) return failed(std::make_error_code(std::errc::file_exists));
+    }
+    if (fs::is_symlink(status)) {
+        fs::copy_symlink(from, to, ec);
+    } else if (fs::is_regular_file(status)) {
+        fs::copy_file(from, to, ec);
+        if (!ec) syncPath(to.string());
+    } else {
+        ec = std::make_error_code(std::errc::operation_not_supported);
+    }
+    return !ec || failed(ec);
+}
+
+}  // namespace
+
+bool Storage::linkInto(Area area, const std::string& from, const std::string& to,
+                       const std::function<bool(const std::string& name)>& leave, std::string* why) {
+    const auto source = resolve(area, from), target = resolve(area, to);
+    std::error_code ec;
+    std::string reason;
+    if (!source || !target) {
+        reason = "refused path";
+    } else if (!fs::is_directory(fs::symlink_status(*source, ec)) ||
+               !fs::is_directory(fs::symlink_status(*target, ec))) {
+        reason = "not a folder";
+    } else {
+        for (fs::directory_iterator it(*source, ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            if (!leave(name) && !linkOrCopy(it->path(), fs::path(*target) / name, folderFault, reason)) break;
+        }
+        if (reason.empty() && ec) reason = ec.message();
+        syncPath(*target);
+    }
+    if (reason.empty()) return true;
+    logLine("storage: cannot put the items of \"" + printable(from) + "\" into \"" + printable(to) + "\": " + reason);
+    if (why) *why = reason;
+    return false;
 }
 
 void Storage::requestPermission(std::function<void(const std::string& status)> done) {

@@ -61,6 +61,9 @@ public:
     // The full file-system path inside the area's folder, or nullopt (and a log line) when `path` is
     // absolute or its ".." segments would leave the area.
     std::optional<std::string> resolve(Area area, const std::string& path) const;
+    // The area's path of the place `path` names once the links on the way are followed ("" for the area
+    // itself); nothing, with the reason in `why`, when that place lies outside the area.
+    std::optional<std::string> realPath(Area area, const std::string& path, std::string* why = nullptr) const;
     std::string areaRoot(Area area) const;  // root + "/desktop" or root + "/app-storage"
 
     // Renames a folder within the area to a name that is free; false when it cannot.
@@ -68,9 +71,16 @@ public:
     // Swaps two folders of the area in one step, so that a kill leaves each name holding one of them whole;
     // false when it cannot (the file system has no such step, or a folder is missing): nothing moved.
     bool exchangeFolders(Area area, const std::string& a, const std::string& b);
-    // Test seam: asked before a folder is renamed or exchanged; false makes that step fail (as a file
-    // system without the exchange would). A test may also end the process inside it, as a kill would.
-    enum class FolderStep { Rename, Exchange };
+    // Puts the items of folder `from` also into folder `to`, all but those `leave` accepts by name: folders
+    // with what they hold, links as links (none is followed), everything else as a hard link, or as a copy
+    // where the file system has none. False, with the reason in `why` and a log line, when an item cannot be
+    // put there (a name already taken, a copy that fails); what was put stays for the caller to remove.
+    bool linkInto(Area area, const std::string& from, const std::string& to,
+                  const std::function<bool(const std::string& name)>& leave, std::string* why = nullptr);
+    // Test seam: asked before a folder is renamed or exchanged, or an item hard-linked; false makes that step
+    // fail (as a file system without the exchange or hard links would). A test may also end the process
+    // inside it, as a kill would.
+    enum class FolderStep { Rename, Exchange, Link };
     std::function<bool(FolderStep)> folderFault;
 
     // The storage permission: answers "granted" on the next frame (through Stage::queueTask).

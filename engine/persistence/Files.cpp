@@ -360,6 +360,7 @@ void CheckSavedGames() {
         auto real = storage->resolve(kDesktop, full);
         std::error_code ec;
         if (!real || !std::filesystem::is_directory(*real, ec)) continue;  // files are not saved games
+        if (!FolderHoldsSavedGame(full + "/")) continue;
         ++e.nSavedGames;
         e.SavedGames.Set(e.nSavedGames, GetLastPathPart(full));
     }

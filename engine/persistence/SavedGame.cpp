@@ -1,5 +1,6 @@
 #include "engine/persistence/SavedGame.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -37,9 +38,12 @@
 
 namespace {
 
+constexpr auto kDesktop = rt::Storage::Area::Desktop;
 constexpr const char* kSlotFileName = "slot1.txt";
 constexpr const char* kRefusedFileName = "slot1.refused.txt";
 constexpr const char* kRefusedStem = "slot1.refused.";  // the later ones: "slot1.refused.2.txt", ...
+// Folder mode keeps a refused saved game in a sub-folder of the player folder: "refused", "refused.2", ...
+constexpr const char* kRefusedFolderName = "refused";
 constexpr int kMostRefusedSlots = 100;
 constexpr const char* kRecordSep = "#@&";
 constexpr const char* kIdSep = "%&%";
@@ -53,6 +57,28 @@ struct Entry {
 
 std::string SceneEntry(int n) { return "scene_" + std::to_string(n) + ".txt"; }
 std::string DynVarEntry(int n) { return "scene_" + std::to_string(n) + "_dynvar.txt"; }
+constexpr const char* kGameDataEnd = "_mg.txt";    // a mini-game's own text, after its name
+constexpr const char* kCustomDataEnd = "_cd.txt";  // a custom data element's, after its name
+// The entries that are neither a scene's nor named by the content.
+constexpr const char* kRecordEntries[] = {
+    "playing.txt", "mask.txt", "terrain.txt", "Engine.txt", "Inventario.txt", "Items.txt", "MovieCharacters.txt",
+    "WalkingMovieCharacters.txt", "Scenes.txt", "Friends.txt", "Voices.txt", "SortRules.txt", "Tasks.txt",
+    "BlockAdmin.txt", "xFiles.txt", "Blocks.txt", "Minigames.txt"};
+
+// Whether a file of a player folder is, by its name, an entry that a folder-mode save writes: what a save
+// replaces and a refused load keeps aside. Every other file there belongs to someone else (the container's
+// slot and refused slots, a log, refused games kept aside) and stays.
+bool IsEntryName(const std::string& name) {
+    for (const char* entry : kRecordEntries)
+        if (name == entry) return true;
+    for (const std::string end : {kGameDataEnd, kCustomDataEnd})
+        if (name.size() > end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0) return true;
+    const std::string stem = "scene_";
+    const size_t digitsEnd = name.rfind(stem, 0) == 0 ? name.find_first_not_of("0123456789", stem.size()) : 0;
+    if (digitsEnd <= stem.size() || digitsEnd == std::string::npos || digitsEnd > stem.size() + 9) return false;
+    const int n = std::stoi(name.substr(stem.size(), digitsEnd - stem.size()));
+    return name == SceneEntry(n) || name == DynVarEntry(n);
+}
 
 // The records of an entry: every record is followed by the record separator.
 std::vector<std::string> Records(const std::string& text, const std::string& entry) {
@@ -152,8 +178,8 @@ std::optional<std::vector<Entry>> CollectEntries(std::string& why) {
     std::vector<Entry> out;
     for (objMinigame* game : e.Minigames)
         if (game->State != objMinigame::MINIGAME_IDLE && game->ClipHas("SaveDataGetter"))
-            out.push_back({game->Name + "_mg.txt", game->GetSaveData()});
-    for (objCustomData* data : e.CustomData) out.push_back({data->Name + "_cd.txt", data->GetSaveData()});
+            out.push_back({game->Name + kGameDataEnd, game->GetSaveData()});
+    for (objCustomData* data : e.CustomData) out.push_back({data->Name + kCustomDataEnd, data->GetSaveData()});
     for (int n = 1; n <= e.Scenes.Count(); ++n) {
         std::optional<std::string> snapshot = SaveSceneState(*e.Scenes[n], &why);
         if (!snapshot) return std::nullopt;
@@ -429,9 +455,9 @@ ParsedSave ParseEntries(const std::function<std::string(const std::string& name)
     for (int k = 0; k < e.Minigames.Count(); ++k) {
         objMinigame* game = e.Minigames[k + 1];
         if (p.minigames[k][0].number != objMinigame::MINIGAME_IDLE && game->ClipHas("SaveDataGetter"))
-            p.gameData[game->Name] = take(game->Name + "_mg.txt");
+            p.gameData[game->Name] = take(game->Name + kGameDataEnd);
     }
-    for (objCustomData* data : e.CustomData) p.customData.push_back(take(data->Name + "_cd.txt"));
+    for (objCustomData* data : e.CustomData) p.customData.push_back(take(data->Name + kCustomDataEnd));
     return p;
 }
 
@@ -669,38 +695,60 @@ void SetPlayerFolder(const std::string& playerName) {
     e.PlayerFolder = *e.GameFolder + playerName + "/";
 }
 
-// A refused slot is kept for a look later, under a name no earlier refused slot holds ("slot1.refused.txt",
-// then "slot1.refused.2.txt", ...); once every name is taken, the oldest refused file gives up its name, so
-// that those kept stay bounded and the player's slot is always freed. False when the slot is still there
-// (the rename failed, or every refused name is a folder).
-bool KeepRefusedSlotAside() {
+// Where the player folder really is, its links followed, as a folder of the storage; nothing, with the reason,
+// when that lies outside the storage: nothing is written or removed there, so that a link never takes a save
+// beyond the storage folder (a load still reads through it).
+std::optional<std::string> PlayerFolderPlace(std::string& why) {
     const Engine& e = engine();
     rt::Storage* storage = DeviceStorage();
-    if (!storage || !e.PlayerFolder) return false;
-    constexpr auto kDesktop = rt::Storage::Area::Desktop;
-    const std::string from = *e.PlayerFolder + kSlotFileName;
-    if (!storage->exists(kDesktop, from)) return true;
-    auto refusedName = [&](int n) {
-        return *e.PlayerFolder + (n == 1 ? std::string(kRefusedFileName) : kRefusedStem + std::to_string(n) + ".txt");
-    };
-    std::string to, oldestName;
+    if (!storage || !e.PlayerFolder) {
+        why = "no hay carpeta del jugador";
+        return std::nullopt;
+    }
+    std::string reason;
+    if (const std::optional<std::string> real = storage->realPath(kDesktop, *e.PlayerFolder, &reason))
+        return *real + "/";
+    why = "la carpeta del jugador " + *e.PlayerFolder + " esta fuera del almacenamiento (" + reason + ")";
+    return std::nullopt;
+}
+
+// The name a refused saved game is kept under, from nameOf(1), nameOf(2) ... up to the bound: the first that
+// nothing holds, or else the one whose refused game of that kind (a file, a folder) is the oldest, which gives
+// up its name, so that those kept stay bounded; "" when every name holds something else.
+std::string RefusedName(const std::function<std::string(int n)>& nameOf, std::filesystem::file_type kind) {
+    rt::Storage* storage = DeviceStorage();
+    std::string oldestName;
     std::optional<std::filesystem::file_time_type> oldest;
-    for (int n = 1; n <= kMostRefusedSlots && to.empty(); ++n) {
-        const std::string name = refusedName(n);
-        if (!storage->exists(kDesktop, name)) {
-            to = name;
-            continue;
-        }
+    for (int n = 1; n <= kMostRefusedSlots; ++n) {
+        const std::string name = nameOf(n);
+        if (!storage->exists(kDesktop, name)) return name;
         std::error_code ec;
         const auto full = storage->resolve(kDesktop, name);
-        if (!full || !std::filesystem::is_regular_file(std::filesystem::symlink_status(*full, ec))) continue;
+        if (!full || std::filesystem::symlink_status(*full, ec).type() != kind) continue;
         const auto written = std::filesystem::last_write_time(*full, ec);
         if (!ec && (!oldest || written < *oldest)) {
             oldest = written;
             oldestName = name;
         }
     }
-    if (to.empty()) to = oldestName;
+    return oldestName;
+}
+
+// A refused slot is kept for a look later as "slot1.refused.txt", then "slot1.refused.2.txt", ...
+// (RefusedName), so that the player's slot is always freed. False when the slot is still there (the rename
+// failed, or every refused name is a folder).
+bool KeepRefusedSlotAside() {
+    const Engine& e = engine();
+    rt::Storage* storage = DeviceStorage();
+    if (!storage || !e.PlayerFolder) return false;
+    const std::string from = *e.PlayerFolder + kSlotFileName;
+    if (!storage->exists(kDesktop, from)) return true;
+    const std::string to = RefusedName(
+        [&](int n) {
+            return *e.PlayerFolder +
+                   (n == 1 ? std::string(kRefusedFileName) : kRefusedStem + std::to_string(n) + ".txt");
+        },
+        std::filesystem::file_type::regular);
     if (!to.empty() && storage->rename(kDesktop, from, to)) {
         WriteLog("La partida rechazada queda en " + to);
         return true;
@@ -709,16 +757,60 @@ bool KeepRefusedSlotAside() {
     return false;
 }
 
-// A refused load keeps the slot aside, unless it only cannot be read (its permissions): that one stays where
-// it is, so that once mended it continues.
-void RefuseSlot() {
-    if (!SlotUnreadable()) KeepRefusedSlotAside();
+bool HoldsEntries(const std::string& folder) {
+    rt::Storage* storage = DeviceStorage();
+    const std::vector<std::string> names = storage ? storage->list(kDesktop, folder) : std::vector<std::string>{};
+    return std::any_of(names.begin(), names.end(), IsEntryName);
+}
+
+// A refused folder-mode saved game is kept for a look later in a sub-folder of the player folder, "refused",
+// then "refused.2", ... (RefusedName), where it counts as no saved game; the other files there stay. Its entries
+// are put there before they leave the player folder, so that a kill on the way leaves each in one place or
+// both. False when they are still in the player folder.
+bool KeepRefusedEntriesAside(const std::string& player) {
+    rt::Storage* storage = DeviceStorage();
+    if (!HoldsEntries(player)) return true;
+    const std::string to = RefusedName(
+        [&](int n) { return player + kRefusedFolderName + (n == 1 ? "" : "." + std::to_string(n)) + "/"; },
+        std::filesystem::file_type::directory);
+    std::string why;
+    if (to.empty()) {
+        why = "todos los nombres de partida rechazada estan ocupados";
+    } else {
+        storage->deleteFolder(kDesktop, to);  // the oldest kept, when it gives up its name
+        const auto notEntry = [](const std::string& name) { return !IsEntryName(name); };
+        if (storage->createFolder(kDesktop, to) && storage->linkInto(kDesktop, player, to, notEntry, &why)) {
+            for (const std::string& name : storage->list(kDesktop, player))
+                if (IsEntryName(name) && !storage->remove(kDesktop, player + name))
+                    storage->deleteFolder(kDesktop, player + name);
+            WriteLog("La partida rechazada queda en " + to);
+            return true;
+        }
+        storage->deleteFolder(kDesktop, to);
+    }
+    WriteLog("WARNING: no se pudo apartar la partida rechazada " + player + " (" + why + ")");
+    return false;
+}
+
+// A refused load keeps the saved game aside, unless it lies outside the storage (a linked player folder) or is
+// a slot that only cannot be read (its permissions): those stay where they are, the latter so that once mended
+// it continues.
+void RefuseSavedGame() {
+    std::string why;
+    const std::optional<std::string> player = PlayerFolderPlace(why);
+    if (!player) WriteLog("WARNING: la partida rechazada queda en su sitio: " + why);
+    else if (!engine().SingleSlotFile) KeepRefusedEntriesAside(*player);
+    else if (!SlotUnreadable()) KeepRefusedSlotAside();
 }
 
 // Writes the empty container (the saved game is given up).
 void EmptySlot() {
     Engine& e = engine();
     if (!StorageReady() || !e.SingleSlotFile || !e.PlayerFolder) return;
+    if (std::string why; !PlayerFolderPlace(why)) {
+        WriteLog("WARNING: la partida grabada no se vacia: " + why);
+        return;
+    }
     WriteFile(e.PlayerFolder, kSlotFileName, "");
     e.SlotText.clear();
 }
@@ -728,7 +820,7 @@ void EmptySlot() {
 // cannot exchange two folders, the old one steps aside first and comes back should no folder take its
 // place. Both folders lie in the maker folder, hidden, so that neither counts as a saved game, and carry
 // spare names of the saving process's own (".zuvoz_tuq.Player1.PID-N.new"): two games saving on one
-// storage folder never meet in each other's, and only what is stale is cleared.
+// storage folder never meet in each other's, and only what is stale is removed.
 constexpr const char* kNewFolderEnd = ".new";
 constexpr const char* kAsideFolderEnd = ".old";
 
@@ -736,13 +828,12 @@ std::string FolderBeside(const std::string& playerName, const char* end) {
     return *engine().MakerFolder + rt::Storage::spareName(document().GameFolderName + "." + playerName, end) + "/";
 }
 
-// What saves stopped on the way left beside the game folder, of one player or of all, and only what no
-// running game is busy with: a fresh folder (a half-written save, or the old one after the exchange) is
-// removed; an old folder set aside comes back when no folder took its place, and is removed when one did.
+// What saves stopped on the way left beside the game folder, of one player or of all: an old folder set aside
+// comes back whenever no folder holds its place; a fresh folder (a half-written save, or the old one after the
+// exchange) and an old folder whose place a new one took are removed once no running game is busy with them.
 void ClearStaleSpareFolders(const std::optional<std::string>& onlyPlayer) {
     const Engine& e = engine();
     rt::Storage* storage = DeviceStorage();
-    constexpr auto kDesktop = rt::Storage::Area::Desktop;
     if (!storage || !e.MakerFolder || !e.GameFolder) return;
     const std::string game = document().GameFolderName + ".";
     for (const std::string& name : storage->list(kDesktop, *e.MakerFolder)) {
@@ -750,26 +841,33 @@ void ClearStaleSpareFolders(const std::optional<std::string>& onlyPlayer) {
             const std::optional<std::string> of = rt::Storage::spareOf(name, end);
             if (!of || of->rfind(game, 0) != 0) continue;
             const std::string player = of->substr(game.size()), spare = *e.MakerFolder + name + "/";
-            if (!PlainName(player) || (onlyPlayer && player != *onlyPlayer) || !storage->staleSpare(kDesktop, spare, end))
-                continue;
+            if (!PlainName(player) || (onlyPlayer && player != *onlyPlayer)) continue;
             const std::string folder = *e.GameFolder + player + "/";
-            if (end == kNewFolderEnd || storage->exists(kDesktop, folder)) storage->deleteFolder(kDesktop, spare);
-            else if (storage->renameFolder(kDesktop, spare, folder)) WriteLog("La partida anterior vuelve a " + folder);
+            // An old folder comes back even when a running game set it aside (that save then finds its place
+            // taken and fails): one that a killed save left must not wait for its process number to be free,
+            // as a process that took the number would keep it out until a new game took the place, and then
+            // see it removed as stale.
+            if (end == kAsideFolderEnd && !storage->exists(kDesktop, folder)) {
+                if (storage->renameFolder(kDesktop, spare, folder)) WriteLog("La partida anterior vuelve a " + folder);
+            } else if (storage->staleSpare(kDesktop, spare, end)) {
+                storage->deleteFolder(kDesktop, spare);
+            }
         }
     }
 }
 
-bool WriteEntryFolder(const std::string& playerName, const std::vector<Entry>& entries, std::string& why) {
+// `player` is the player folder's own place (PlayerFolderPlace).
+bool WriteEntryFolder(const std::string& playerName, const std::string& player, const std::vector<Entry>& entries,
+                      std::string& why) {
     const Engine& e = engine();
     rt::Storage* storage = DeviceStorage();
-    constexpr auto kDesktop = rt::Storage::Area::Desktop;
     if (!e.MakerFolder) {
         why = "no hay carpeta del autor";
         return false;
     }
     ClearStaleSpareFolders(playerName);
     const std::string fresh = FolderBeside(playerName, kNewFolderEnd);
-    const std::string aside = FolderBeside(playerName, kAsideFolderEnd), player = *e.PlayerFolder;
+    const std::string aside = FolderBeside(playerName, kAsideFolderEnd);
     // The name is this process's own: what holds it already is a leftover that could not be cleared.
     if (storage->exists(kDesktop, fresh) || !storage->createFolder(kDesktop, fresh)) {
         why = "no se pudo crear la carpeta " + fresh;
@@ -780,6 +878,11 @@ bool WriteEntryFolder(const std::string& playerName, const std::vector<Entry>& e
         storage->deleteFolder(kDesktop, fresh);
         return false;
     };
+    // What the player folder holds besides the entries (the container's slots, refused games kept aside, a
+    // log, anything else) goes on in the new folder: put there before it takes the place, it is in whichever
+    // folder a kill leaves there.
+    if (storage->exists(kDesktop, player) && !storage->linkInto(kDesktop, player, fresh, IsEntryName, &why))
+        return fail("no se pudo llevar a la partida nueva lo que guarda " + player + ": " + why);
     for (const Entry& entry : entries)
         if (!WriteSaveEntry(fresh, entry.name, entry.content, why)) return fail(why);
     if (!storage->exists(kDesktop, player)) {
@@ -800,6 +903,13 @@ bool WriteEntryFolder(const std::string& playerName, const std::vector<Entry>& e
 }  // namespace
 
 void RestoreSetAsideSaves() { ClearStaleSpareFolders(std::nullopt); }
+
+bool FolderHoldsSavedGame(const std::string& folder) {
+    if (HoldsEntries(folder)) return true;
+    WriteLog("La carpeta " + folder +
+             " no guarda ninguna entrada de una partida por archivos: no es una partida grabada");
+    return false;
+}
 
 // ---- The reader on its own (used by the loader; a fuzzer calls it on any text) ----
 
@@ -825,6 +935,12 @@ SaveResult SaveGame(const std::string& playerName) {
         return SaveResult::Failed;
     }
     SetPlayerFolder(playerName);
+    std::string why;
+    const std::optional<std::string> player = PlayerFolderPlace(why);
+    if (!player) {
+        WriteLog("WARNING: no se graba la partida: " + why);
+        return SaveResult::Failed;
+    }
     if (e.SingleSlotFile && !GetSubFolder(*e.GameFolder, playerName)) {
         WriteLog("WARNING: no se graba la partida: no se pudo crear la carpeta " + *e.PlayerFolder);
         return SaveResult::Failed;
@@ -834,7 +950,6 @@ SaveResult SaveGame(const std::string& playerName) {
     RecordPlayingClips(e.FullPause);
     SaveWalkingPaths();
     SaveTimerWidgets();
-    std::string why;
     std::optional<std::vector<Entry>> entries = CollectEntries(why);
     if (!entries) {
         WriteLog("WARNING: no se graba la partida: " + why);
@@ -864,7 +979,7 @@ SaveResult SaveGame(const std::string& playerName) {
             WriteLog("WARNING: no se graba la partida: " + why);
             return SaveResult::Failed;
         }
-    } else if (!WriteEntryFolder(playerName, *entries, why)) {
+    } else if (!WriteEntryFolder(playerName, *player, *entries, why)) {
         WriteLog("WARNING: no se graba la partida: " + why);
         return SaveResult::Failed;
     }
@@ -899,12 +1014,13 @@ LoadResult LoadGame(const std::string& playerName) {
         if (text.empty()) {
             if (why.empty()) return LoadResult::NoSavedGame;
             WriteLog("La partida grabada no se puede leer: " + why);
-            RefuseSlot();
+            RefuseSavedGame();
             return LoadResult::Refused;
         }
     } else {
         ClearStaleSpareFolders(playerName);
-        if (!DeviceStorage()->exists(rt::Storage::Area::Desktop, *e.PlayerFolder)) return LoadResult::NoSavedGame;
+        if (!DeviceStorage()->exists(kDesktop, *e.PlayerFolder) || !FolderHoldsSavedGame(*e.PlayerFolder))
+            return LoadResult::NoSavedGame;
     }
     // The stamp is written after the slot: a save killed between the two leaves a whole slot with no stamp
     // or an older build's. The slot's own check decides then; the next save writes the stamp again.
@@ -920,7 +1036,7 @@ LoadResult LoadGame(const std::string& playerName) {
         WriteLog(std::string(stamped ? "La partida grabada no corresponde a este juego: "
                                      : "La partida grabada es de otra version: ") +
                  error.what());
-        if (e.SingleSlotFile) RefuseSlot();
+        RefuseSavedGame();
         return LoadResult::Refused;
     }
     HideMovieScreen();
@@ -940,8 +1056,8 @@ void AbortLoadAndExit() {
     Engine& e = engine();
     WriteLog("Entra a : AbortLoadAndExit!!!!!!");
     e.IsLoadingGame = false;
+    RefuseSavedGame();
     if (!e.SingleSlotFile) return;
-    RefuseSlot();
     e.nSavedGames = 0;
     RemoveEngineListeners();
     if (const auto& root = document().Root) {

@@ -27,8 +27,8 @@ enum class LoadResult {
 SaveResult SaveGame(const std::string& playerName);
 // Restores the player's saved game into the freshly built game.
 LoadResult LoadGame(const std::string& playerName);
-// Ends a refused load: the refused slot is kept aside under another name, the engine stops and the shell
-// shows its "Incompatible" page.
+// Ends a refused load: the refused saved game is kept aside under another name; in container mode the engine
+// stops and the shell shows its "Incompatible" page.
 void AbortLoadAndExit();
 // The click handlers of the main clip's test buttons btnScan and btnRead (in art that has them): save the
 // running game, and load the saved one and play on from it, under PlayerName.
@@ -39,10 +39,13 @@ void DeleteSavedGame();
 // Empties the player's saved game once the story is finished, so that it cannot be continued.
 void GlobalSaveFinishGame();
 
-// Folder mode: clears what killed saves left beside the game folder, never what another running game is
-// busy with: a fresh folder is removed, an old player folder set aside comes back when no folder took its
-// place. CheckSavedGames runs it before it counts the saved games.
+// Folder mode: mends what killed saves left beside the game folder: an old player folder set aside comes back
+// whenever no folder holds its place; a fresh folder is removed, never one another running game is busy with.
+// CheckSavedGames runs it before it counts the saved games.
 void RestoreSetAsideSaves();
+// Folder mode: whether the folder holds a file of a saved game's entries. One that holds none (the container's
+// files, refused games kept aside) is no saved game, and the log says so.
+bool FolderHoldsSavedGame(const std::string& folder);
 
 // Reads and checks a container text ("slot1.txt" without its layers) against the built game, changing
 // nothing; false (with `why`) when a load would refuse it.

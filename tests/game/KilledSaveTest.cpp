@@ -1,7 +1,7 @@
 // The real game saved by a process that is killed in the middle of its save: after the slot is in place and
 // before the version stamp is written, as the first save of this build and over an older build's stamp. The
 // next start counts the saved game, loads it, and its next save writes the stamp. In folder mode, killed at
-// every step of moving the new folder into place.
+// every step of moving the new folder into place, the player's other files kept through it all.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -82,7 +82,8 @@ TEST_F(KilledSaveTest, AKillBetweenTheSlotAndItsStampLeavesAGameThatContinues) {
 // Folder mode: each entry a file of its own, written into a fresh folder that then takes the player folder's
 // place. A kill while the entries are written, at the exchange of the folders, or (where the file system
 // cannot exchange them) while the old folder stands aside leaves the save before it, which the next start
-// counts and continues; a kill once the new folder is in place leaves the new one.
+// counts and continues; a kill once the new folder is in place leaves the new one. What the player folder holds
+// besides the entries is in it either way.
 TEST_F(KilledSaveTest, AKilledFolderSaveLeavesTheSaveBeforeItOrTheNewOneWhole) {
     using Folder = rt::Storage::FolderStep;
     Engine& e = engine();
@@ -90,6 +91,8 @@ TEST_F(KilledSaveTest, AKilledFolderSaveLeavesTheSaveBeforeItOrTheNewOneWhole) {
     e.SingleSlotFile = false;
     ASSERT_TRUE(InitStorageFolders());
     rt::Storage& storage = *rt::services().storage;
+    const std::string others[] = {kSlot, "Divuriviz/zuvoz_tuq/Player1/refused/Engine.txt"};
+    for (const std::string& other : others) ASSERT_TRUE(storage.writeText(kDesktop, other, other));
     struct Case {
         const char* what;
         int killAtWrite;      // the entry write the process dies in (from 1), 0: none
@@ -118,6 +121,7 @@ TEST_F(KilledSaveTest, AKilledFolderSaveLeavesTheSaveBeforeItOrTheNewOneWhole) {
                 return true;
             };
             storage.folderFault = [c, moved, renames = 0](Folder step) mutable {
+                if (step == Folder::Link) return true;
                 if (step == Folder::Exchange) {
                     if (c.exchange && c.killAtWrite == 0 && !c.killAfterSwap) ::kill(::getpid(), SIGKILL);
                     *moved = c.exchange;
@@ -131,6 +135,7 @@ TEST_F(KilledSaveTest, AKilledFolderSaveLeavesTheSaveBeforeItOrTheNewOneWhole) {
 
         // The next start.
         CheckSavedGames();
+        for (const std::string& other : others) EXPECT_EQ(storage.readText(kDesktop, other), other);
         EXPECT_EQ(e.nSavedGames, 1);
         EXPECT_EQ(e.SavedGames[1], "Player1");
         e.NewVersion = 0;

@@ -10,6 +10,7 @@
 
 #include "fixtures/Fifo.h"
 #include "fixtures/TempDir.h"
+#include "fixtures/TextFile.h"
 #include "platform/LogSink.h"
 #include "platform/Services.h"
 #include "platform/Stage.h"
@@ -285,6 +286,77 @@ TEST_F(StorageTest, FoldersAreRenamedToFreeNamesAndExchangedWhole) {
     EXPECT_FALSE(storage.exchangeFolders(Desktop, "game/Player2", "game/Player1"));
     EXPECT_EQ(*storage.readText(Desktop, "game/Player2/Engine.txt"), "old");
     EXPECT_TRUE(storage.renameFolder(Desktop, "game/Player2", "game/Player3"));
+}
+
+// A path's real place follows the links on the way and must stay inside the area.
+TEST_F(StorageTest, ARealPathFollowsLinksAndStaysInsideTheArea) {
+    ASSERT_TRUE(storage.createFolder(Desktop, "game/real"));
+    fs::create_directory_symlink(desktop + "/game/real", desktop + "/game/inside");
+    fs::create_directory_symlink(dir.path, desktop + "/game/out");
+    struct Case {
+        const char* path;
+        const char* real;  // null: none
+    } cases[] = {
+        {"game/real/", "game/real"},
+        {"game/inside", "game/real"},
+        {"game/inside/missing/x.txt", "game/real/missing/x.txt"},
+        {"", ""},
+        {"game/out", nullptr},
+        {"game/out/app-storage", nullptr},
+        {"game/out/desktop/game", "game"},  // out and back in
+        {"..", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string why;
+        const std::optional<std::string> real = storage.realPath(Desktop, c.path, &why);
+        EXPECT_EQ(real.has_value(), c.real != nullptr);
+        if (c.real) EXPECT_EQ(*real, c.real);
+        else EXPECT_FALSE(why.empty());
+    }
+    std::string why;
+    EXPECT_FALSE(storage.realPath(Desktop, "game/out", &why));
+    EXPECT_EQ(why, "it leads to \"" + fs::canonical(dir.path).string() + "\", outside the storage area");
+}
+
+// The items of a folder put into another: folders with what they hold, links as links (never followed, even one
+// that leads outside), the rest as hard links or, where the file system has none, copies; those left out stay
+// out, and a name taken fails and says which.
+TEST_F(StorageTest, ItemsAreLinkedIntoAnotherFolderAsTheyAre) {
+    const std::string outside = dir.path + "/outside.txt";
+    std::ofstream(outside) << "keep";
+    for (bool hardLinks : {true, false}) {
+        SCOPED_TRACE(hardLinks ? "hard links" : "copies");
+        fs::remove_all(desktop);
+        ASSERT_TRUE(storage.writeText(Desktop, "from/a.txt", "a"));
+        ASSERT_TRUE(storage.writeText(Desktop, "from/sub/b.txt", "b"));
+        ASSERT_TRUE(storage.writeText(Desktop, "from/left.txt", "left"));
+        fs::create_symlink(outside, desktop + "/from/out");
+        fs::create_symlink("nowhere", desktop + "/from/dangling");
+        ASSERT_TRUE(storage.createFolder(Desktop, "to"));
+        storage.folderFault = [&](Storage::FolderStep step) { return step != Storage::FolderStep::Link || hardLinks; };
+        EXPECT_TRUE(
+            storage.linkInto(Desktop, "from", "to", [](const std::string& name) { return name == "left.txt"; }));
+        EXPECT_EQ(storage.list(Desktop, "to"), (std::vector<std::string>{"a.txt", "dangling", "out", "sub"}));
+        EXPECT_EQ(*storage.readText(Desktop, "to/a.txt"), "a");
+        EXPECT_EQ(*storage.readText(Desktop, "to/sub/b.txt"), "b");
+        EXPECT_EQ(fs::equivalent(desktop + "/from/sub/b.txt", desktop + "/to/sub/b.txt"), hardLinks);
+        EXPECT_FALSE(fs::equivalent(desktop + "/from/sub", desktop + "/to/sub"));
+        EXPECT_EQ(fs::read_symlink(desktop + "/to/out"), outside);
+        EXPECT_EQ(fs::read_symlink(desktop + "/to/dangling"), "nowhere");
+        EXPECT_EQ(fs::hard_link_count(outside), 1u);
+
+        LogCapture log;
+        std::string why;
+        const auto none = [](const std::string&) { return false; };
+        EXPECT_FALSE(storage.linkInto(Desktop, "from", "to", none, &why));
+        EXPECT_NE(why.find("File exists"), std::string::npos) << why;
+        EXPECT_TRUE(log.contains("storage: cannot put the items of \"from\" into \"to\""));
+        for (const auto& [from, to] : {std::pair{"from", "../x"}, {"from/a.txt", "to"}, {"from/out", "to"}})
+            EXPECT_FALSE(storage.linkInto(Desktop, from, to, none)) << from << " " << to;
+        storage.folderFault = nullptr;
+    }
+    EXPECT_EQ(fixtures::ReadAll(outside), "keep");
 }
 
 TEST_F(StorageTest, PermissionIsGrantedOnTheNextFrame) {

@@ -211,16 +211,22 @@ TEST_F(FilesTest, WritingWithoutFoldersFailsWithoutCrashing) {
     EXPECT_TRUE(LoadSettings());
 }
 
-TEST_F(FilesTest, FolderModeCountsSubFolders) {
+// A sub-folder counts when it holds a file of a saved game's entries: one holding only the container's files
+// (or nothing) is no saved game of folder mode, and the log says so.
+TEST_F(FilesTest, FolderModeCountsSubFoldersThatHoldEntries) {
     engine().SingleSlotFile = false;
     EnableStorage();
-    ASSERT_TRUE(storage().createFolder(kDesktop, "Divuriviz/zuvoz_tuq/Ana"));
-    ASSERT_TRUE(storage().createFolder(kDesktop, "Divuriviz/zuvoz_tuq/Luis"));
+    ASSERT_TRUE(storage().writeText(kDesktop, "Divuriviz/zuvoz_tuq/Ana/Engine.txt", "x"));
+    ASSERT_TRUE(storage().writeText(kDesktop, "Divuriviz/zuvoz_tuq/Bea/slot1.txt", "x"));
+    ASSERT_TRUE(storage().writeText(kDesktop, "Divuriviz/zuvoz_tuq/Bea/slot1.refused.txt", "x"));
+    ASSERT_TRUE(storage().createFolder(kDesktop, "Divuriviz/zuvoz_tuq/Eva"));
+    ASSERT_TRUE(storage().writeText(kDesktop, "Divuriviz/zuvoz_tuq/Luis/scene_12_dynvar.txt", "x"));
     ASSERT_TRUE(WriteFile(engine().GameFolder, "settings.txt", "x"));
     CheckSavedGames();
     EXPECT_EQ(engine().nSavedGames, 2);
     EXPECT_EQ(engine().SavedGames[1], "Ana");
     EXPECT_EQ(engine().SavedGames[2], "Luis");
+    EXPECT_TRUE(Logged("La carpeta Divuriviz/zuvoz_tuq/Bea/ no guarda ninguna entrada de una partida por archivos"));
     EXPECT_EQ(GetLastPathPart("a/b/c"), "c");
     EXPECT_EQ(GetLastPathPart("sinseparador"), "");
     EXPECT_EQ(GetSubFolder("Divuriviz/", "nuevo").value_or(""), "Divuriviz/nuevo/");

@@ -7,8 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -39,6 +41,7 @@
 #include "engine/world/Scene.h"
 #include "engine/world/SortRules.h"
 #include "fixtures/EngineFixture.h"
+#include "fixtures/TempDir.h"
 #include "fixtures/TextFile.h"
 #include "platform/Display.h"
 #include "platform/Services.h"
@@ -813,11 +816,11 @@ protected:
         SavedGameTest::SetUp();
         engine().SingleSlotFile = false;
     }
-    // The stored bytes of every entry of the player's saved game, by name.
-    std::map<std::string, std::vector<uint8_t>> Entries() {
+    // The stored bytes of every file of the player's saved game (or of another folder), by name.
+    std::map<std::string, std::vector<uint8_t>> Entries(const std::string& folder = kPlayer) {
         std::map<std::string, std::vector<uint8_t>> out;
-        for (const std::string& name : storage().list(kDesktop, kPlayer))
-            out[name] = storage().readBytes(kDesktop, kPlayer + "/" + name).value_or(std::vector<uint8_t>{});
+        for (const std::string& name : storage().list(kDesktop, folder))
+            out[name] = storage().readBytes(kDesktop, folder + "/" + name).value_or(std::vector<uint8_t>{});
         return out;
     }
     // The maker folder holds the game folder alone: no folder of a save is left beside it.
@@ -861,12 +864,18 @@ TEST_F(FolderModeTest, EachEntryIsAFileOfItsOwnAndALoadBringsBackTheSavedWorld) 
     EXPECT_EQ(LoadGame("Nadie"), LoadResult::NoSavedGame);
 }
 
-TEST_F(FolderModeTest, AMissingOrDamagedEntryIsRefusedAndChangesNothing) {
+// A refused saved game changes nothing and is kept aside whole in a sub-folder of the player folder, beside
+// those refused before it, where it counts as no saved game; the player's other files stay where they are.
+TEST_F(FolderModeTest, AMissingOrDamagedEntryIsRefusedKeptAsideAndChangesNothing) {
     ASSERT_EQ(SaveGame("Player1"), SaveResult::Saved);
+    ASSERT_TRUE(storage().writeText(kDesktop, kSlot, "the container's"));
     const std::map<std::string, std::vector<uint8_t>> good = Entries();
     const std::string engineText = ReadFile(engine().PlayerFolder, "Engine.txt");
-    std::vector<std::string> tokens = Tokens(engineText);
+    std::vector<std::string> tokens = Tokens(engineText), pastBound = tokens;
     tokens[0] = "S%300";
+    const auto& fields = SaveUtil::EngineFields();
+    for (size_t k = 0; k < fields.size(); ++k)
+        if (fields[k].name == std::string("NewVersion")) pastBound[k] = "N%900000001";  // no room to play on
     struct Case {
         const char* what;
         const char* entry;
@@ -879,8 +888,10 @@ TEST_F(FolderModeTest, AMissingOrDamagedEntryIsRefusedAndChangesNothing) {
         {"a letter swapped", "Engine.txt", Join(tokens)},
         {"not a zlib stream", "Engine.txt", std::nullopt, {'n', 'o', 'z'}},
         {"far larger than any save", "xFiles.txt", std::string(5 << 20, 'x') + "#@&0"},
+        {"a frame counter one past its bound", "Engine.txt", Join(pastBound)},
     };
     const std::string tree = Tree(), record = EngineRecord();
+    std::vector<std::string> kept = {"slot1.txt"};
     for (const Case& c : cases) {
         const std::string path = kPlayer + "/" + c.entry;
         if (c.text) {
@@ -890,15 +901,169 @@ TEST_F(FolderModeTest, AMissingOrDamagedEntryIsRefusedAndChangesNothing) {
         } else {
             ASSERT_TRUE(storage().remove(kDesktop, path));
         }
+        std::map<std::string, std::vector<uint8_t>> refused = Entries();
+        for (const std::string& name : kept) refused.erase(name);
         EXPECT_EQ(LoadGame("Player1"), LoadResult::Refused) << c.what;
         EXPECT_FALSE(engine().IsLoadingGame) << c.what;
         EXPECT_EQ(Tree(), tree) << c.what;
         EXPECT_EQ(EngineRecord(), record) << c.what;
-        // The abort only logs: the saved game stays where it is.
+        const std::string aside = kept.size() == 1 ? "refused" : "refused." + std::to_string(kept.size());
+        kept.push_back(aside);
+        EXPECT_EQ(Entries(kPlayer + "/" + aside), refused) << c.what;
+        EXPECT_TRUE(Logged("La partida rechazada queda en " + kPlayer + "/" + aside + "/")) << c.what;
+        std::vector<std::string> there = kept;
+        std::sort(there.begin(), there.end());
+        EXPECT_EQ(storage().list(kDesktop, kPlayer), there) << c.what;
+        EXPECT_EQ(storage().readText(kDesktop, kSlot), "the container's") << c.what;
+        // What the main loop does with a refused load: nothing is left to move.
         AbortLoadAndExit();
-        EXPECT_EQ(Entries().size(), good.size() - (c.text || !c.bytes.empty() ? 0 : 1)) << c.what;
-        ASSERT_TRUE(storage().writeBytes(kDesktop, path, good.at(c.entry)));
+        EXPECT_EQ(storage().list(kDesktop, kPlayer), there) << c.what;
+        CheckSavedGames();
+        EXPECT_EQ(engine().nSavedGames, 0) << c.what;
+        EXPECT_EQ(LoadGame("Player1"), LoadResult::NoSavedGame) << c.what;
+        for (const auto& [name, bytes] : good)
+            ASSERT_TRUE(storage().writeBytes(kDesktop, kPlayer + "/" + name, bytes));
         EXPECT_EQ(LoadGame("Player1"), LoadResult::Loaded) << c.what;
+    }
+    // The next save carries them all on.
+    ASSERT_EQ(SaveGame("Player1"), SaveResult::Saved);
+    for (const std::string& name : kept) EXPECT_TRUE(storage().exists(kDesktop, kPlayer + "/" + name)) << name;
+    EXPECT_EQ(LoadGame("Player1"), LoadResult::Loaded);
+}
+
+// Refused games kept stay bounded: with every refused name taken, the oldest gives up its name.
+TEST_F(FolderModeTest, RefusedGamesKeptStayBounded) {
+    namespace fs = std::filesystem;
+    ASSERT_EQ(SaveGame("Player1"), SaveResult::Saved);
+    const auto past = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    for (int n = 1; n <= 100; ++n) {
+        const std::string name = kPlayer + "/refused" + (n == 1 ? "" : "." + std::to_string(n));
+        ASSERT_TRUE(storage().writeText(kDesktop, name + "/Engine.txt", "refused " + std::to_string(n)));
+        fs::last_write_time(*storage().resolve(kDesktop, name), past + std::chrono::seconds(n == 37 ? 0 : n + 100));
+    }
+    ASSERT_TRUE(storage().remove(kDesktop, kPlayer + "/Items.txt"));
+    std::map<std::string, std::vector<uint8_t>> refused;
+    for (const auto& [name, bytes] : Entries())
+        if (name.rfind("refused", 0) != 0) refused[name] = bytes;
+    EXPECT_EQ(LoadGame("Player1"), LoadResult::Refused);
+    EXPECT_EQ(Entries(kPlayer + "/refused.37"), refused);
+    EXPECT_EQ(storage().list(kDesktop, kPlayer).size(), 100u);
+    EXPECT_EQ(storage().readText(kDesktop, kPlayer + "/refused.38/Engine.txt"), "refused 38");
+    CheckSavedGames();
+    EXPECT_EQ(engine().nSavedGames, 0);
+}
+
+// What the player folder holds besides folder mode's entries (a container's saved game, its refused slots, a
+// log, anything else, links as links) is no saved game of folder mode, and stays through its saves, however the
+// new folder takes the place: the container's game continues after them.
+TEST_F(FolderModeTest, FilesThatAreNoEntryStayThroughEverySave) {
+    namespace fs = std::filesystem;
+    using Step = rt::Storage::FolderStep;
+    Engine& e = engine();
+    e.SingleSlotFile = true;
+    ASSERT_EQ(SaveGame("Player1"), SaveResult::Saved);
+    const std::map<std::string, std::string> others = {{"slot1.refused.txt", "refused"}, {"log.txt", "log"},
+                                                       {"notas", "notes"}, {"fotos/a.png", "png"}};
+    for (const auto& [name, text] : others) ASSERT_TRUE(storage().writeText(kDesktop, kPlayer + "/" + name, text));
+    const fs::path player = *storage().resolve(kDesktop, kPlayer);
+    fs::create_symlink("/nowhere", player / "enlace");
+    const std::vector<uint8_t> slot = *storage().readBytes(kDesktop, kSlot);
+    e.SingleSlotFile = false;
+    CheckSavedGames();
+    EXPECT_EQ(e.nSavedGames, 0);
+    EXPECT_TRUE(Logged("La carpeta " + kPlayer + "/ no guarda ninguna entrada de una partida por archivos"));
+    EXPECT_EQ(LoadGame("Player1"), LoadResult::NoSavedGame);
+    struct Case {
+        const char* what;
+        bool exchange, hardLinks;  // what the file system can do
+    } cases[] = {
+        {"the first save of folder mode", true, true},
+        {"exchanged", true, true},
+        {"renamed in", false, true},
+        {"copied, with no hard links", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        storage().folderFault = [&](Step step) {
+            return step == Step::Exchange ? c.exchange : step != Step::Link || c.hardLinks;
+        };
+        e.NewVersion += 10;
+        const std::string record = EngineRecord();
+        EXPECT_EQ(SaveGame("Player1"), SaveResult::Saved);
+        storage().folderFault = nullptr;
+        EXPECT_EQ(storage().readBytes(kDesktop, kSlot), slot);
+        for (const auto& [name, text] : others)
+            EXPECT_EQ(storage().readText(kDesktop, kPlayer + "/" + name), text) << name;
+        EXPECT_EQ(fs::read_symlink(player / "enlace"), "/nowhere");
+        ExpectNothingLeftBeside();
+        ASSERT_EQ(LoadGame("Player1"), LoadResult::Loaded);
+        EXPECT_EQ(EngineRecord(), record);
+    }
+    e.SingleSlotFile = true;
+    CheckSavedGames();
+    EXPECT_EQ(e.nSavedGames, 1);
+    EXPECT_EQ(LoadGame("Player1"), LoadResult::Loaded);
+}
+
+// A player folder that is a link: a save goes through it where it leads inside the storage, as the container's
+// always did; where it leads outside, nothing is written or removed there (a save fails and says why, a
+// refused game and a given-up one stay), while the load reads through it.
+TEST_F(FolderModeTest, ALinkedPlayerFolderIsSavedThroughOnlyInsideTheStorage) {
+    namespace fs = std::filesystem;
+    Engine& e = engine();
+    fixtures::TempDir outside;
+    const fs::path player = *storage().resolve(kDesktop, kPlayer);
+    auto filesIn = [](const fs::path& folder) {
+        std::map<std::string, std::string> out;
+        for (const auto& item : fs::recursive_directory_iterator(folder))
+            out[fs::relative(item.path(), folder).string()] = fixtures::ReadAll(item.path());
+        return out;
+    };
+    struct Case {
+        const char* what;
+        bool container, inside;
+    } cases[] = {
+        {"container, inside", true, true},
+        {"container, outside", true, false},
+        {"folder mode, inside", false, true},
+        {"folder mode, outside", false, false},
+    };
+    int made = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        e.SingleSlotFile = c.container;
+        fs::remove(player);  // the link of the case before
+        ASSERT_EQ(SaveGame("Player1"), SaveResult::Saved);
+        const fs::path target =
+            (c.inside ? player.parent_path() : fs::path(outside.path)) / ("Elsewhere" + std::to_string(++made));
+        fs::copy(player, target, fs::copy_options::recursive);
+        fs::remove_all(player);
+        fs::create_directory_symlink(target, player);
+        const std::map<std::string, std::string> before = filesIn(target);
+        e.NewVersion += 10;
+        EXPECT_EQ(LoadGame("Player1"), LoadResult::Loaded);
+        e.NewVersion += 10;
+        const std::string record = EngineRecord();
+        EXPECT_EQ(SaveGame("Player1"), c.inside ? SaveResult::Saved : SaveResult::Failed);
+        EXPECT_TRUE(fs::is_symlink(player));
+        ExpectNothingLeftBeside();
+        if (c.inside) {
+            ASSERT_EQ(LoadGame("Player1"), LoadResult::Loaded);
+            EXPECT_EQ(EngineRecord(), record);
+            continue;
+        }
+        EXPECT_TRUE(
+            Logged("no se graba la partida: la carpeta del jugador " + kPlayer + "/ esta fuera del almacenamiento"));
+        DeleteSavedGame();
+        GlobalSaveFinishGame();
+        EXPECT_EQ(filesIn(target), before);
+        std::map<std::string, std::string> damaged = before;
+        const char* entry = c.container ? "slot1.txt" : "Items.txt";
+        std::ofstream(target / entry) << (damaged[entry] = "damaged");
+        EXPECT_EQ(LoadGame("Player1"), LoadResult::Refused);
+        AbortLoadAndExit();
+        EXPECT_TRUE(Logged("la partida rechazada queda en su sitio: la carpeta del jugador"));
+        EXPECT_EQ(filesIn(target), damaged);
     }
 }
 
@@ -1043,9 +1208,11 @@ std::string SpareFolder(pid_t game, const std::string& player, const std::string
     return folder;
 }
 
-// Two games on one storage folder: a save and a count clear only what no running game is busy with. The
-// other game's fresh folder in progress and its old folder set aside stay; those of a game that has ended
-// go as after a kill (an old folder comes back when no folder took its place).
+// Two games on one storage folder: a save and a count remove only what no running game is busy with. The
+// other game's fresh folder in progress, and its old folder set aside once a new one holds the place, stay;
+// those of a game that has ended go as after a kill. An old folder set aside comes back whenever no folder
+// holds its place, the running game's too (its save then finds the place taken and fails): a process that took
+// the number of a game killed between its renames must not keep that saved game out.
 TEST_F(FolderModeTest, ASaveAndACountLeaveWhatAnotherRunningGameIsBusyWith) {
     Engine& e = engine();
     ASSERT_EQ(SaveGame("Player1"), SaveResult::Saved);
@@ -1053,24 +1220,26 @@ TEST_F(FolderModeTest, ASaveAndACountLeaveWhatAnotherRunningGameIsBusyWith) {
     ASSERT_GT(running.pid, 0);
     const pid_t ended = EndedGame();
     const std::string busyNew = SpareFolder(running.pid, "Player1", ".new");
-    const std::string busyAside = SpareFolder(running.pid, "Player2", ".old");
+    const std::string busyAside = SpareFolder(running.pid, "Player1", ".old");  // the new folder took its place
+    SpareFolder(running.pid, "Player2", ".old");                                // none did
     SpareFolder(ended, "Player1", ".new");
-    SpareFolder(ended, "Player1", ".old");  // the new folder took its place
-    SpareFolder(ended, "Player3", ".old");  // none did
+    SpareFolder(ended, "Player1", ".old");
+    SpareFolder(ended, "Player3", ".old");
     ASSERT_EQ(SaveGame("Player1"), SaveResult::Saved);
     CheckSavedGames();
     auto name = [](const std::string& path) { return path.substr(path.rfind('/') + 1); };
     EXPECT_EQ(storage().list(kDesktop, "Divuriviz"),
               (std::vector<std::string>{name(busyNew), name(busyAside), "zuvoz_tuq"}));
     EXPECT_EQ(storage().readText(kDesktop, busyNew + "/Engine.txt"), "half");
-    EXPECT_EQ(e.nSavedGames, 2);
-    EXPECT_EQ(e.SavedGames[2], "Player3");
+    EXPECT_EQ(e.nSavedGames, 3);
+    EXPECT_EQ(e.SavedGames[2], "Player2");
+    EXPECT_EQ(e.SavedGames[3], "Player3");
+    EXPECT_EQ(storage().readText(kDesktop, "Divuriviz/zuvoz_tuq/Player2/Engine.txt"), "half");
     EXPECT_EQ(LoadGame("Player1"), LoadResult::Loaded);
     // Once that game has ended too, its spares are as stale as any.
     running.End();
     CheckSavedGames();
     EXPECT_EQ(e.nSavedGames, 3);
-    EXPECT_EQ(e.SavedGames[2], "Player2");
     ASSERT_EQ(SaveGame("Player1"), SaveResult::Saved);
     ExpectNothingLeftBeside();
 }
