@@ -385,6 +385,32 @@ TEST_F(PauseControlTest, TheMusicGoesOnFromWhereThePauseStoppedItUnlessTheSwitch
     rt::Library::setCurrent(nullptr);
 }
 
+// The place a stop keeps is the stopped music's only. The title's theme stopped by the volume at 0, a
+// continued saved game sets its rooms' loop and begins: the loop starts from its beginning, not where the
+// theme stood.
+TEST_F(PauseControlTest, AnotherMusicSetWhileTheMusicIsStoppedStartsFromItsBeginning) {
+    Engine& e = engine();
+    rt::Library library;
+    library.loadText(R"({"sounds": [{"name": "calle", "lengthMs": 60000}, {"name": "fondo_cherry", "lengthMs": 60000}]})",
+                     "test");
+    rt::Library::setCurrent(&library);
+    e.AmbientMusicOn = true;
+    e.GameState = Engine::GAME_NOT_STARTED;
+    e.IntroMusicOn = true;
+    PlayMusic();
+    for (int i = 0; i < 10; ++i) mixer->frameAdvanced(50);
+    SetVolume(0);
+    ASSERT_FALSE(e.IntroMusicChannel);
+    e.LoadSavedGame = true;  // what the load leaves
+    e.PrevAmbSound = "calle";
+    e.PlayingSceneMusic = true;
+    BeginPlay();
+    ASSERT_TRUE(e.AmbientSoundChannel);
+    EXPECT_EQ(mixer->playingSounds(), (std::vector<std::string>{"calle"}));
+    EXPECT_DOUBLE_EQ(e.AmbientSoundChannel->positionMs(), 0);
+    rt::Library::setCurrent(nullptr);
+}
+
 TEST_F(PauseControlTest, PreGameMachineOpensInTwoFramesAndClosesInOne) {
     Engine& e = engine();
     e.Started = false;
