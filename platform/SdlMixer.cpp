@@ -10,6 +10,10 @@
 // once a buffer. A stop asks the voice to fade out and leaves the channel playing; frameAdvanced() halts it
 // once the fade has ended. The voice, and the samples it owns, are freed only when its channel no longer
 // plays them.
+//
+// Position: the effect counts the frames it passes to the device, so a play's position is what the device
+// was given, whatever the device's pace and latency; the wall clock runs ahead of it or behind it by up to
+// a buffer at the start and at the stop, and more as the device drifts.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -74,20 +78,32 @@ struct Voice {
     ~Voice() {
         if (chunk) Mix_FreeChunk(chunk);  // the samples are the cached chunk's or `turned`
     }
+    // The frames passed on so far, with Stopping set once a stop asked for the fade out: in one atomic, so
+    // that the stop learns the very frame its fade begins at.
+    static constexpr uint64_t Stopping = uint64_t{1} << 63;
+    double passedMs() const { return msOf(progress.load() & ~Stopping); }
+    // Asks for the fade out; answers where it begins.
+    double stop() { return msOf(progress.fetch_or(Stopping) & ~Stopping); }
+
     const std::atomic<double>& masterTarget;
     const int rate, channels;
     sound::Ramp envelope, master;  // the audio thread's
-    std::atomic<bool> fadeOut{false}, silent{false};
+    std::atomic<uint64_t> progress{0};
+    std::atomic<bool> silent{false};
     std::vector<Uint8> turned;
     Mix_Chunk* chunk = nullptr;
+
+private:
+    double msOf(uint64_t frames) const { return 1000.0 * static_cast<double>(frames) / rate; }
 };
 
 void SDLCALL applyVoice(int, void* stream, int len, void* udata) {
     Voice& v = *static_cast<Voice*>(udata);
-    if (v.fadeOut.load()) v.envelope.moveTo(0, v.rate);
-    v.master.moveTo(v.masterTarget.load(), v.rate);
     auto* samples = static_cast<Sint16*>(stream);
     const int64_t frames = len / static_cast<int>(sizeof(Sint16)) / v.channels;
+    // Counted as they are taken: a stop after this sees them in its position, and fades from the next call on.
+    if (v.progress.fetch_add(static_cast<uint64_t>(frames)) & Voice::Stopping) v.envelope.moveTo(0, v.rate);
+    v.master.moveTo(v.masterTarget.load(), v.rate);
     v.envelope.apply(samples, frames, v.channels);
     v.master.apply(samples, frames, v.channels);
     if (v.envelope.target() == 0 && v.envelope.settled()) v.silent.store(true);
@@ -115,7 +131,6 @@ struct SdlMixer::Impl {
     Mix_Chunk* converted(const sound::Samples& samples) const;
     int freeChannel();
     void release(int channel);
-    void fadeOut(int channel);
     void dropVoice(int channel);
     void collectFinished();
     void haltFadedOut();
@@ -129,14 +144,13 @@ namespace {
 
 class SdlChannel : public Channel {
 public:
-    SdlChannel(std::weak_ptr<SdlMixer::Impl> owner, int channel, uint64_t token, const sound::Timing& timing,
-               double playedMs, double volume)
-        : owner_(std::move(owner)), channel_(channel), token_(token), timing_(timing), playedMs_(playedMs),
-          volume_(sound::clampVolume(volume)), startTicks_(SDL_GetTicks64()) {}
+    SdlChannel(std::weak_ptr<SdlMixer::Impl> owner, int channel, uint64_t token, Voice& voice,
+               const sound::Timing& timing, double playedMs, double volume)
+        : owner_(std::move(owner)), channel_(channel), token_(token), voice_(&voice), timing_(timing),
+          playedMs_(playedMs), volume_(sound::clampVolume(volume)) {}
 
     double positionMs() const override {
-        return playing_ ? timing_.positionAt(playedMs_ + static_cast<double>(SDL_GetTicks64() - startTicks_))
-                        : lastPosition_;
+        return playing_ ? timing_.positionAt(playedMs_ + voice_->passedMs()) : lastPosition_;
     }
     bool playing() const override { return playing_; }
     void setVolume(double v) override {
@@ -148,10 +162,9 @@ public:
         *cancelled_ = true;
         done_ = nullptr;
         if (!playing_) return;
-        end();
+        end(voice_->stop());
         if (auto owner = owner_.lock()) {
             setToken(channel_, 0);  // the halt after the fade is not a completion
-            owner->fadeOut(channel_);
             owner->release(channel_);
         }
     }
@@ -162,12 +175,12 @@ public:
     uint64_t token() const { return token_; }
     // The device closes: the channel keeps its last position and touches SDL no more.
     void detach() {
-        end();
+        end(voice_->passedMs());
         *cancelled_ = true;
         done_ = nullptr;
     }
     void finished() {
-        end();
+        end(voice_->passedMs());
         sound::deliverCompletion(std::move(done_), cancelled_);
         done_ = nullptr;
     }
@@ -176,17 +189,17 @@ private:
     std::weak_ptr<SdlMixer::Impl> owner_;
     int channel_;
     uint64_t token_;
+    Voice* voice_;  // the mixer frees it only after the play has ended
     sound::Timing timing_;
     double playedMs_;
     double volume_;
-    Uint64 startTicks_;
     bool playing_ = true;
     double lastPosition_ = 0;
     std::shared_ptr<bool> cancelled_ = std::make_shared<bool>(false);
     std::function<void()> done_;
 
-    void end() {
-        lastPosition_ = positionMs();
+    void end(double passedMs) {
+        lastPosition_ = timing_.positionAt(playedMs_ + passedMs);
         playing_ = false;
     }
 };
@@ -314,12 +327,6 @@ void SdlMixer::Impl::release(int channel) {
     if (channel >= 0 && channel < static_cast<int>(slots.size())) slots[channel].reset();
 }
 
-void SdlMixer::Impl::fadeOut(int channel) {
-    if (channel < 0 || channel >= static_cast<int>(voices.size())) return;
-    if (voices[channel]) voices[channel]->fadeOut.store(true);
-    else Mix_HaltChannel(channel);
-}
-
 void SdlMixer::Impl::dropVoice(int channel) {
     if (!voices[channel]) return;
     Mix_UnregisterAllEffects(channel);  // taken under the audio lock: the effect has run for the last time
@@ -346,8 +353,8 @@ void SdlMixer::Impl::collectFinished() {
         auto play = slots[channel];
         if (!play || play->token() != token) continue;  // stopped meanwhile
         slots[channel].reset();
+        play->finished();  // reads its voice
         dropVoice(channel);
-        play->finished();
     }
 }
 
@@ -396,19 +403,19 @@ std::shared_ptr<Channel> SdlMixer::play(const std::string& name, double startMs,
         logLine("sound: cannot play \"" + name + "\" from " + std::to_string(timing.startMs) + " ms");
         return nullptr;
     }
-    // The effect is in place before the first buffer is mixed; without it a stop halts at the next frame.
-    if (!Mix_RegisterEffect(channel, applyVoice, nullptr, voice.get())) voice->silent.store(true);
     uint64_t token = m.nextToken++;
     setToken(channel, token);
     Mix_Volume(channel, toMixVolume(volume));
-    if (Mix_PlayChannel(channel, voice->chunk ? voice->chunk : whole, left - 1) < 0) {
+    // The effect, which fades the play and counts its position, is in place before the first buffer is mixed.
+    if (!Mix_RegisterEffect(channel, applyVoice, nullptr, voice.get()) ||
+        Mix_PlayChannel(channel, voice->chunk ? voice->chunk : whole, left - 1) < 0) {
         setToken(channel, 0);
         Mix_UnregisterAllEffects(channel);
         logLine("sound: cannot play \"" + name + "\" (" + Mix_GetError() + ")");
         return nullptr;
     }
+    auto play = std::make_shared<SdlChannel>(impl_, channel, token, *voice, timing, played, volume);
     m.voices[channel] = std::move(voice);
-    auto play = std::make_shared<SdlChannel>(impl_, channel, token, timing, played, volume);
     m.slots[channel] = play;
     return play;
 }

@@ -424,8 +424,8 @@ TEST_F(SoundStoryTest, TheWindowPlaysTheThemeOnTheAudioDevice) {
     EXPECT_TRUE(PlaceIn(Sound("fondo_cherry"), sample, theme)) << "the theme from sample " << theme;
 }
 
-// In the window too a pause on the title fades the theme out, and Continue fades it in where it stood
-// (within the device's buffer of the wall clock), not from its beginning.
+// In the window too a pause on the title fades the theme out, and Continue fades it in where it stood: the
+// rise begins at the sample at which the fade out began, not from the theme's beginning nor a buffer off.
 TEST_F(SoundStoryTest, InTheWindowAPauseFadesTheThemeOutAndContinueGoesOnWhereItStood) {
     if (!fixtures::HasVirtualDisplay()) GTEST_SKIP() << "xvfb-run is not installed";
     const Heard heard = InTheWindow("60 key CONTROL\n64 key CONTROL\n", 110);
@@ -441,12 +441,20 @@ TEST_F(SoundStoryTest, InTheWindowAPauseFadesTheThemeOutAndContinueGoesOnWhereIt
     EXPECT_LE(heard.Peak(paused - k2Ms, paused), before / 10) << "the last 2 ms before the pause's silence";
     EXPECT_LE(heard.Peak(back, back + k2Ms), heard.Peak(back + kFade, back + kFade + 441) / 10) << "the rise";
     auto sample = [&](int64_t i, int side) { return static_cast<int>(heard.samples[2 * i + side]); };
-    const std::optional<int64_t> left = PlaceIn(Sound("fondo_cherry"), sample, paused - kFade - 64);
-    const std::optional<int64_t> resumed = PlaceIn(Sound("fondo_cherry"), sample, back + kFade);
+    const Samples& cherry = Sound("fondo_cherry");
+    const std::optional<int64_t> left = PlaceIn(cherry, sample, paused - kFade - 64);
+    const std::optional<int64_t> resumed = PlaceIn(cherry, sample, back + kFade);
     ASSERT_TRUE(left && resumed);
-    const int64_t stoppedAt = *left + 64, resumedAt = *resumed - kFade;
+    // The fade out begins at the first sample that is no longer the theme's own; the rise's first samples
+    // round to silence, so `back` comes a few samples after the rise's start.
+    int64_t stoppedAt = *left;
+    for (int64_t at = paused - kFade - 64; sample(at, 0) == cherry.data[2 * stoppedAt] &&
+                                           sample(at, 1) == cherry.data[2 * stoppedAt + 1];
+         ++at)
+        ++stoppedAt;
+    const int64_t resumedAt = *resumed - kFade;
     EXPECT_GT(resumedAt, 44100) << "not from the beginning";
-    EXPECT_LT(std::abs(resumedAt - stoppedAt), 4410) << "where it stood";
+    EXPECT_LE(std::abs(resumedAt - stoppedAt), k2Ms) << "where it stood";
 }
 
 TEST_F(SoundStoryTest, SoundFilesThatCannotBePlayedAreNamedOnceAndTheGamePlaysOnSilent) {

@@ -663,6 +663,62 @@ TEST_F(SdlSoundTest, OnTheDeviceAStopAndTheMasterVolumeFadeOutAndAResumeRises) {
     EXPECT_GT(begun, back - twoMs);
 }
 
+// On the device a stopped play's position is the sample at which its fade out began, however the device keeps
+// pace with the clock; so a resume there repeats and skips nothing. Plays of several lengths, each resumed
+// where the one before stopped.
+TEST_F(SdlSoundTest, OnTheDeviceAStopsPositionIsWhereItsFadeOutBegan) {
+    const std::string device = dir.path + "/device.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", device.c_str(), 1);
+    SoundLibrary sounds{{{"tick", 100, tickFile}}};
+    const int runs[] = {230, 470, 910};  // ms
+    std::vector<double> positions;
+    {
+        SdlMixer mixer;
+        auto wait = [&](int ms) { runFramesUntil(mixer, [] { return false; }, ms); };
+        for (int ms : runs) {
+            auto play = mixer.play("tick", 0, MaxLoops, 1, positions.empty() ? 0 : positions.back());
+            unsetenv("SDL_DISKAUDIOFILE");
+            if (!mixer.deviceOpen()) GTEST_SKIP() << "no disk audio driver in this SDL";
+            wait(ms);
+            play->stop();
+            positions.push_back(play->positionMs());
+            wait(200);
+        }
+    }
+    std::string why;
+    auto tick = sound::decodeFile(tickFile, why);
+    ASSERT_TRUE(tick) << why;
+    const Wav heard = fixtures::ReadRawSamples(device);
+    const int64_t length = tick->frames(), fade = 662;
+    auto copies = [&](int64_t at, int64_t place) {
+        return heard.samples[2 * at] == tick->data[2 * (place % length)] &&
+               heard.samples[2 * at + 1] == tick->data[2 * (place % length) + 1];
+    };
+    int64_t at = 0;
+    for (size_t i = 0; i < positions.size(); ++i) {
+        SCOPED_TRACE("the play of " + std::to_string(runs[i]) + " ms");
+        // Past its rise, the tick from some place on, sample for sample up to the fade out.
+        const int64_t from = heard.NextSound(at) + fade;
+        ASSERT_LT(from + 64, heard.frames());
+        int64_t place = 0;
+        auto copiedFrom = [&](int64_t p) {
+            for (int64_t k = 0; k < 64; ++k)
+                if (!copies(from + k, p + k)) return false;
+            return true;
+        };
+        while (place < length && !copiedFrom(place)) ++place;
+        ASSERT_LT(place, length) << "the tick's samples after the rise";
+        at = from;
+        while (at < heard.frames() && copies(at, place + at - from)) ++at;
+        const int64_t fadedAt = (place + at - from) % length;
+        const int64_t stoppedAt = std::llround(positions[i] * 44.1) % length;
+        EXPECT_LE(std::min(std::abs(fadedAt - stoppedAt), length - std::abs(fadedAt - stoppedAt)), 1)
+            << "faded at " << fadedAt << ", stopped at " << stoppedAt;
+        at += fade;
+    }
+}
+
 TEST_F(SdlSoundTest, ChannelsOutliveTheirMixer) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     SoundLibrary sounds{{{"tick", 100, tickFile}}};

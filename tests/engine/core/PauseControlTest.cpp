@@ -63,12 +63,21 @@ protected:
         doc.Tick();
         return ControlBackPressedMobile();
     }
+    void TearDown() override { rt::Library::setCurrent(nullptr); }
     bool Saving() const { return ChildOf(menu, "mcSaving")->visible(); }
+    // The rooms' loop and the title's theme, a minute each, in the current library; the music switch on.
+    void MusicOn() {
+        music.loadText(R"({"sounds": [{"name": "calle", "lengthMs": 60000}, {"name": "fondo_cherry", "lengthMs": 60000}]})",
+                       "test");
+        rt::Library::setCurrent(&music);
+        engine().AmbientMusicOn = true;
+    }
 
     rt::Clip* room = nullptr;
     rt::Clip* taxi = nullptr;
     rt::Clip* menu = nullptr;
     std::shared_ptr<rt::VirtualMixer> mixer;
+    rt::Library music;
     std::vector<std::string> calls;
     int saves = 0;
     SaveResult saveResult = SaveResult::Saved;
@@ -334,11 +343,7 @@ TEST_F(PauseControlTest, SceneMusicStopsForThePauseAndComesBackIncludingWhenSwit
 // theme before it; kept off through a resume by the switch, it starts from its beginning when switched on.
 TEST_F(PauseControlTest, TheMusicGoesOnFromWhereThePauseStoppedItUnlessTheSwitchKeptItOff) {
     Engine& e = engine();
-    rt::Library library;
-    library.loadText(R"({"sounds": [{"name": "calle", "lengthMs": 60000}, {"name": "fondo_cherry", "lengthMs": 60000}]})",
-                     "test");
-    rt::Library::setCurrent(&library);
-    e.AmbientMusicOn = true;
+    MusicOn();
     e.curScene->PlayAmbientalSound("calle", false, true);
     auto pauseAndContinue = [&](const std::function<void()>& inThePause) {
         HandleBackPressed();
@@ -382,7 +387,27 @@ TEST_F(PauseControlTest, TheMusicGoesOnFromWhereThePauseStoppedItUnlessTheSwitch
     ASSERT_TRUE(e.IntroMusicChannel);
     EXPECT_DOUBLE_EQ(theme->positionMs(), 500);
     EXPECT_DOUBLE_EQ(e.IntroMusicChannel->positionMs(), 500);
-    rt::Library::setCurrent(nullptr);
+}
+
+// The place a stop keeps is the stopped music's only. The title's theme stopped by the volume at 0, a
+// continued saved game sets its rooms' loop and begins: the loop starts from its beginning, not where the
+// theme stood.
+TEST_F(PauseControlTest, AnotherMusicSetWhileTheMusicIsStoppedStartsFromItsBeginning) {
+    Engine& e = engine();
+    MusicOn();
+    e.GameState = Engine::GAME_NOT_STARTED;
+    e.IntroMusicOn = true;
+    PlayMusic();
+    for (int i = 0; i < 10; ++i) mixer->frameAdvanced(50);
+    SetVolume(0);
+    ASSERT_FALSE(e.IntroMusicChannel);
+    e.LoadSavedGame = true;  // what the load leaves
+    e.PrevAmbSound = "calle";
+    e.PlayingSceneMusic = true;
+    BeginPlay();
+    ASSERT_TRUE(e.AmbientSoundChannel);
+    EXPECT_EQ(mixer->playingSounds(), (std::vector<std::string>{"calle"}));
+    EXPECT_DOUBLE_EQ(e.AmbientSoundChannel->positionMs(), 0);
 }
 
 TEST_F(PauseControlTest, PreGameMachineOpensInTwoFramesAndClosesInOne) {
