@@ -42,8 +42,11 @@ const std::vector<TaskRow> kIntro = {
     {"AUTO_ROBA_GSTOP_NORMAL", "ITEM", "GOTOANDSTOP", "", "DUMMY", {ItemName("AUTO_ROBA"), FrameLabel("Normal")}},
     {"MUEVE_MAMA_MAMA_INICIO", "MOVE", "ITEM", "", "DUMMY",
      {ItemName("MAMA"), MoveMode("DIRECT"), GuideMovieName("mcGuiaMamaInicio")}},
+    // Placed standing, facing front: a replay comes here with the student still lying where the lost ending
+    // left him, and his walk only starts two frames after the curtain lifts.
     {"MUEVE_ESTUDIANTE_CUARTO_UNIVERSIDAD_ESTUDIANTE_INICIO", "MOVE", "ITEM", "", "DUMMY",
-     {ItemName("ESTUDIANTE_CUARTO_UNIVERSIDAD"), MoveMode("DIRECT"), GuideMovieName("mcGuiaEstudianteInicio")}},
+     {ItemName("ESTUDIANTE_CUARTO_UNIVERSIDAD"), MoveMode("DIRECT"), GuideMovieName("mcGuiaEstudianteInicio"),
+      Position("FRONT")}},
     {"DUMMY_2", "DUMMY", "", "", "MUEVE_ESTUDIANTE_CUARTO_UNIVERSIDAD_ESTUDIANTE_INICIO", {}},
     {"MUEVE_AUTO_ROBA_PARADA_AUTO", "MOVE", "ITEM", "", "DUMMY_2",
      {ItemName("AUTO_ROBA"), GuideMovieName("mcGuiaParadaAuto"), TweenFrames(60), MoveMode("TWEEN")}},
