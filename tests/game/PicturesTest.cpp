@@ -302,6 +302,7 @@ private:
 class RoadPicturesTest : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
+        // The game's state is process-wide: each road starts from a fresh one, as a new program would.
         rt::resetServices();
         ResetEngine();
         Inventario::Reset();
