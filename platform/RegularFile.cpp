@@ -37,7 +37,10 @@ FilePtr openRegularFile(const std::string& path, std::string& why) {
     const int fd = openRegularDescriptor(path, why);
     if (fd < 0) return FilePtr();
     std::FILE* f = ::fdopen(fd, "rb");
-    if (!f) failOpen(why, fd, errno, nullptr);
+    if (!f) {
+        failOpen(why, fd, errno, nullptr);
+        return FilePtr();
+    }
     return FilePtr(f);
 }
 

@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -25,21 +24,15 @@
 #include <vector>
 
 #include "app/shell/Behaviours.h"
-#include "app/shell/Config.h"
-#include "app/shell/Main.h"
 #include "engine/core/ContentHooks.h"
-#include "engine/core/Document.h"
 #include "engine/core/Engine.h"
-#include "engine/core/EngineLog.h"
 #include "engine/core/Lookups.h"
-#include "engine/core/MainLoop.h"
-#include "engine/persistence/Files.h"
 #include "engine/presentation/Dialogs.h"
-#include "engine/presentation/Inventario.h"
 #include "engine/tasks/Task.h"
 #include "engine/world/FlowRecords.h"
 #include "engine/world/Item.h"
 #include "engine/world/Scene.h"
+#include "fixtures/AppFixture.h"
 #include "platform/Display.h"
 #include "platform/Host.h"
 #include "platform/HostOptions.h"
@@ -303,27 +296,12 @@ class RoadPicturesTest : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
         // The game's state is process-wide: each road starts from a fresh one, as a new program would.
-        rt::resetServices();
-        ResetEngine();
-        Inventario::Reset();
-        ResetDocument();
-        ResetLog();
-        ResetStorageBuild();
-        ResetFramePhases();
+        fixtures::ResetApplication();
         ClearContentHooks();
-        app::ResetConfig();
-        app::Main::ResetClass();
-        rt::HostOptions options;
-        options.headless = true;
-        options.inputFile = std::string(ZUVOZ_SCRIPTS_DIR) + "/" + GetParam();
-        std::ifstream in(options.inputFile);
-        std::stringstream script;
-        script << in.rdbuf();
-        std::string error;
-        auto taps = rt::parseInputScript(script.str(), options.inputFile, error);
-        ASSERT_TRUE(taps) << error;
-        options.input = *taps;
-        rt::setHostOptions(options);
+        const rt::HostOptionsResult parsed =
+            rt::parseHostOptions({"--headless", "--input", std::string(ZUVOZ_SCRIPTS_DIR) + "/" + GetParam()});
+        ASSERT_TRUE(parsed.ok()) << parsed.error;
+        rt::setHostOptions(parsed.options);
         rt::Library::setCurrent(&library_);
         host_ = rt::makeHost(rt::hostOptions());  // the headless services, as the program has them
         ASSERT_TRUE(host_->open(stage_));
